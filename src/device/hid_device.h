@@ -1,0 +1,94 @@
+#pragma once
+// HidDevice: one opened HID top-level collection, plus enumeration of all of them.
+//
+// Paths. Every collection has its own path: the node of its USB interface, then
+// "#" and the 1-based collection number, e.g. "/dev/hidraw3#4" for a real keyboard or
+// "vhid:tr70-if1#4" for an emulated one on the virtual HID bus. A path without "#N"
+// opens collection 1.
+//
+// Reports. A Linux node is shared by all collections of its interface and delivers
+// every input report of the interface; Read hands out only the input reports that
+// belong to the opened collection (by report id), so a handle behaves like a Windows
+// per-collection handle. Buffers start with the report id byte when the descriptor
+// uses report ids.
+//
+// Threads. The object has no lock of its own: one thread at a time may Read and one
+// may Write (the command channel serialises them). Close or Open from another thread
+// wakes a waiting Read/Write at once, which then returns 0. A transfer that timed out
+// or was cancelled never touches the caller's buffer afterwards.
+
+#include "device/hid_report_descriptor.h"
+#include "device/hid_types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tr70 {
+
+class HidBackendHandle;  // an open node, real or virtual (hid_backend.h)
+
+class HidDevice {
+public:
+    static constexpr int kInfinite = -1;
+
+    HidDevice();
+    ~HidDevice();
+    HidDevice(const HidDevice&) = delete;
+    HidDevice& operator=(const HidDevice&) = delete;
+
+    // Replaces the path list with every present collection, real and virtual, and
+    // resets the cursor. False only when the platform enumeration itself failed.
+    bool Enumerate();
+    std::optional<std::string> NextPath();
+    void FreePaths();
+    // The entries behind the path list of the last Enumerate, in the same order.
+    const std::vector<HidInterfaceInfo>& Interfaces() const { return interfaces_; }
+
+    // Closes whatever is open, then opens `path`. With read and write both false the
+    // node is not opened for I/O but attributes and caps are still read.
+    // `overlapped` is accepted for symmetry and ignored: all I/O here is cancellable.
+    // `exclusive` refuses a second exclusive open of the same path in this process.
+    bool Open(const std::string& path, bool read, bool write, bool overlapped, bool exclusive);
+    void Close();
+    bool IsOpen() const;
+    // errno of the last failed Open (EACCES/EPERM: the node exists but permissions deny it).
+    int LastOpenError() const { return lastOpenError_; }
+
+    // 1 when a whole report was transferred, 0 on time-out, cancel or error.
+    // timeoutMs = kInfinite waits until a report arrives or another thread closes.
+    int Read(size_t length, size_t* bytesRead, uint8_t* buffer, int timeoutMs);
+    int Write(size_t length, size_t* bytesWritten, const uint8_t* buffer, int timeoutMs);
+
+    // Fills the input data entries from one received input report.
+    bool Unpack(const uint8_t* report, size_t length);
+    const std::vector<HidDataEntry>& InputData() const { return inputData_; }
+
+    const HidCaps& Caps() const { return caps_; }
+    const HidAttributes& Attributes() const { return attributes_; }
+    uint16_t InterfaceNumber() const { return interfaceNumber_; }
+    uint16_t CollectionNumber() const { return collectionNumber_; }
+    const std::string& Path() const { return path_; }
+
+    // Liveness probe: true while the node behind `path` still exists and can be
+    // opened with no access (succeeds while another handle holds it open).
+    static bool Probe(const std::string& path);
+
+private:
+    std::vector<HidInterfaceInfo> interfaces_;
+    size_t cursor_ = 0;
+    std::string path_;
+    HidCaps caps_;
+    HidAttributes attributes_;
+    uint16_t interfaceNumber_ = 0;
+    uint16_t collectionNumber_ = 0;
+    int lastOpenError_ = 0;
+    std::vector<HidDataEntry> inputData_;
+    std::unique_ptr<HidBackendHandle> handle_;  // owned; null when closed
+    // ... implementation fields as needed
+};
+
+}  // namespace tr70
