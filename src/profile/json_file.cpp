@@ -1,0 +1,181 @@
+#include "profile/json_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+namespace tr70 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Diagnostics go to stderr only when TR70_DEBUG=1.
+void Trace(const char* label, int error) {
+    const char* debug = std::getenv("TR70_DEBUG");
+    if (debug && std::strcmp(debug, "1") == 0) std::fprintf(stderr, "%s 错误吗：：%d\n", label, error);
+}
+
+void TracePath(const fs::path& path) {
+    const char* debug = std::getenv("TR70_DEBUG");
+    if (debug && std::strcmp(debug, "1") == 0) std::fprintf(stderr, "%s\n", path.c_str());
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // Closes and reports whether close succeeded (write errors can surface here).
+    bool Close() {
+        if (fd_ < 0) return true;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+    void Reset() { Close(); }
+    void Adopt(int fd) {
+        Close();
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// Flushes a folder's entries (the rename) to disk.
+void SyncFolder(const fs::path& folder) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) ::fsync(dir.Get());
+}
+
+// Creates a new temporary file beside `target`; empty path on failure.
+fs::path CreateTemporaryBeside(const fs::path& target, FileDescriptor& fd) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "." + target.filename().string() + ".tmp-" +
+                                 std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fs::path candidate = folder / name;
+        // 0666 filtered by the umask, as an ordinary new file gets.
+        const int raw = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (raw >= 0) {
+            fd.Adopt(raw);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            Trace("wirtejsonFile", errno);
+            return {};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReadTextFile(const fs::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Trace("readjsonFile", fd.Valid() ? 0 : errno);
+    if (!fd.Valid()) return {};
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    if (std::uintmax_t(info.st_size) > kMaxDataFileSize) return {};
+    std::string content(size_t(info.st_size), '\0');
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::read(fd.Get(), content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};  // error or short read: the content is not trusted
+        done += size_t(n);
+    }
+    return content;
+}
+
+Json::Value LoadJson(const fs::path& path) {
+    const std::string content = ReadTextFile(path);
+    if (content.empty()) {
+        TracePath(path);
+        return Json::Value();
+    }
+    try {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = true;
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        Json::Value root;
+        std::string errors;
+        if (!reader->parse(content.data(), content.data() + content.size(), &root, &errors))
+            return Json::Value();
+        return root;
+    } catch (const std::exception&) {
+        // The reader throws on excessive nesting; the file reads as broken.
+        return Json::Value();
+    }
+}
+
+std::string JsonFileText(const Json::Value& value) {
+    Json::StyledWriter writer;
+    return writer.write(value) + "\n";
+}
+
+int WriteJson(const fs::path& requested, const Json::Value& value) {
+    std::string text;
+    try {
+        text = JsonFileText(value);
+    } catch (const std::exception&) {
+        return kWriteJsonFailed;
+    }
+
+    // Writing through a symbolic link replaces the file it points to.
+    std::error_code ec;
+    fs::path path = requested;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec) path = resolved;
+    }
+
+    FileDescriptor fd;
+    const fs::path temporary = CreateTemporaryBeside(path, fd);
+    if (temporary.empty()) return kWriteJsonFailed;
+
+    bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        Trace("wirtejsonFile", errno);
+        ::unlink(temporary.c_str());
+        return kWriteJsonFailed;
+    }
+    Trace("wirtejsonFile", 0);
+    SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    return kWriteJsonOk;
+}
+
+}  // namespace tr70

@@ -1,0 +1,46 @@
+#pragma once
+// The one utility through which every data file of the program is read and written.
+// All data files are JSON texts, read whole and written whole.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <json/value.h>
+
+namespace tr70 {
+
+// Results of WriteJson.
+inline constexpr int kWriteJsonOk = 0;
+inline constexpr int kWriteJsonFailed = 1;
+
+// The file's bytes; empty when the file cannot be opened or read, or is not a
+// regular file, or is larger than kMaxDataFileSize.
+inline constexpr std::uintmax_t kMaxDataFileSize = 64u << 20;
+std::string ReadTextFile(const std::filesystem::path& path);
+
+// The parsed file (comments kept); null for a missing, empty, unreadable or
+// unparsable file. Never throws.
+Json::Value LoadJson(const std::filesystem::path& path);
+
+// The text WriteJson stores: the styled writer's output (three-space indentation,
+// object members in ascending key order) followed by one "\n".
+std::string JsonFileText(const Json::Value& value);
+
+// Replaces the file at `path` with JsonFileText(value). The text goes to a temporary
+// file in the same folder, is flushed to disk and then renamed over the target, so
+// a crash at any moment leaves either the old or the new complete file; a failed
+// write leaves the old file untouched and no temporary file behind.
+// Returns kWriteJsonOk (0) or kWriteJsonFailed (1).
+int WriteJson(const std::filesystem::path& path, const Json::Value& value);
+
+// Stateless holder of the utility for owners that keep one as a member.
+struct JsonFile {
+    std::string ReadTextFile(const std::filesystem::path& path) const { return tr70::ReadTextFile(path); }
+    Json::Value LoadJson(const std::filesystem::path& path) const { return tr70::LoadJson(path); }
+    int WriteJson(const std::filesystem::path& path, const Json::Value& value) const {
+        return tr70::WriteJson(path, value);
+    }
+};
+
+}  // namespace tr70
