@@ -1,0 +1,54 @@
+#include "profile/list_file.h"
+
+#include "profile/json_access.h"
+#include "profile/json_file.h"
+#include "profile/stored_text.h"
+
+namespace tr70 {
+
+CListFile::CListFile(std::string array_key) : key_(std::move(array_key)) { Clear(); }
+
+void CListFile::Clear() {
+    root_ = Json::Value(Json::objectValue);
+    root_[key_] = Json::Value(Json::arrayValue);
+}
+
+bool CListFile::Reload() {
+    Json::Value read = LoadJson(path_);
+    if (!read.isObject() || !json::Member(read, key_).isArray()) return false;
+    root_ = std::move(read);
+    return true;
+}
+
+bool CListFile::Write() const { return WriteJson(path_, root_) == kWriteJsonOk; }
+
+const Json::Value& CListFile::Entries() const { return root_[key_]; }
+
+int CListFile::Count() const { return static_cast<int>(Entries().size()); }
+
+Json::Value& CListFile::EntryForWrite(int index) {
+    Json::Value& entries = json::EnsureArray(json::MemberForWrite(root_, key_));
+    while (static_cast<int>(entries.size()) <= index) entries.append(Json::Value(Json::objectValue));
+    return json::EnsureObject(entries[static_cast<Json::ArrayIndex>(index)]);
+}
+
+Json::Value& CListFile::Append() { return EntryForWrite(Count()); }
+
+bool CListFile::Remove(int index, Json::Value* removed) {
+    if (index < 0 || index >= Count()) return false;
+    Json::Value dropped;
+    root_[key_].removeIndex(static_cast<Json::ArrayIndex>(index), &dropped);
+    if (removed) *removed = std::move(dropped);
+    return true;
+}
+
+std::vector<std::string> CListFile::StringsOf(const char* key) const {
+    std::vector<std::string> values;
+    const Json::Value& entries = Entries();
+    values.reserve(entries.size());
+    for (Json::ArrayIndex i = 0; i < entries.size(); ++i)
+        values.push_back(FromStoredText(json::GetString(entries[i], key)));
+    return values;
+}
+
+}  // namespace tr70
