@@ -27,7 +27,7 @@ std::vector<int> ReadBands(Json::Value& bands) {
     json::EnsureArray(bands);
     std::vector<int> values(CHs6533Profiledata::kBandCount);
     for (int b = 0; b < CHs6533Profiledata::kBandCount; ++b) {
-        Json::Value& band = bands[Json::ArrayIndex(b)];
+        Json::Value& band = json::ElementForWrite(bands, Json::ArrayIndex(b));
         if (!band.isObject()) {
             band = Json::Value(Json::objectValue);
             band[kValueKey] = 0;
@@ -40,7 +40,7 @@ std::vector<int> ReadBands(Json::Value& bands) {
 void WriteBands(Json::Value& bands, const std::vector<int>& values) {
     json::EnsureArray(bands);
     for (size_t b = 0; b < values.size() && b < size_t(CHs6533Profiledata::kBandCount); ++b)
-        json::SetMember(bands[Json::ArrayIndex(b)], kValueKey, values[b]);
+        json::SetMember(json::ElementForWrite(bands, Json::ArrayIndex(b)), kValueKey, values[b]);
 }
 
 }  // namespace

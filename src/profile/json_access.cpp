@@ -156,6 +156,9 @@ Json::Value& ElementForWrite(Json::Value& value, Json::ArrayIndex index) {
         return scratch;
     }
     EnsureArray(value);
+    // Fill the gap with nulls: JsonCpp would otherwise keep a sparse array, which
+    // reads the same but compares unequal to its dense twin.
+    while (value.size() < index) value.append(Json::Value());
     return value[index];
 }
 

@@ -70,11 +70,12 @@ std::vector<CustomColor> CKeyboardProfiledata::GetCustomColors(int group, int co
     if (!keys.isArray()) {
         // A new group: black keys, and the default-white positions lit.
         keys = Json::Value(Json::arrayValue);
-        for (int k = 0; k < count; ++k) keys[Json::ArrayIndex(k)] = ColorObject({});
-        for (const int k : kDefaultWhitePositions) keys[Json::ArrayIndex(k)] = ColorObject({255, 255, 255, 255});
+        for (int k = 0; k < count; ++k) json::ElementForWrite(keys, Json::ArrayIndex(k)) = ColorObject({});
+        for (const int k : kDefaultWhitePositions)
+            json::ElementForWrite(keys, Json::ArrayIndex(k)) = ColorObject({255, 255, 255, 255});
     }
     for (int k = 0; k < count; ++k) {
-        Json::Value& key = keys[Json::ArrayIndex(k)];
+        Json::Value& key = json::ElementForWrite(keys, Json::ArrayIndex(k));
         if (key.isNull()) key = ColorObject({});
         colors[size_t(k)] = ReadColor(key);
     }
