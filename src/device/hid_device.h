@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,8 +88,16 @@ private:
     uint16_t collectionNumber_ = 0;
     int lastOpenError_ = 0;
     std::vector<HidDataEntry> inputData_;
-    std::unique_ptr<HidBackendHandle> handle_;  // owned; null when closed
-    // ... implementation fields as needed
+    std::optional<HidCollectionInfo> collection_;  // layout of the opened collection
+    bool usesReportIds_ = false;
+    std::string exclusiveKey_;  // registered while opened exclusively
+    // The open node, shared with the transfers running on it, so that Close from
+    // another thread never closes a descriptor a transfer still polls: the last
+    // transfer to leave closes it. Null when closed.
+    mutable std::mutex handleMutex_;
+    std::shared_ptr<HidBackendHandle> handle_;
+
+    std::shared_ptr<HidBackendHandle> CurrentHandle() const;
 };
 
 }  // namespace tr70

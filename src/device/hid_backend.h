@@ -1,0 +1,76 @@
+#pragma once
+// The seam between HidDevice and the places interfaces come from: hidraw nodes and
+// the virtual HID bus. Both hand out a non-blocking file descriptor on which one
+// read() is one report and one write() is one report, so a single handle class
+// carries the cancellable I/O for both.
+
+#include "device/hid_report_descriptor.h"
+#include "device/hid_types.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tr70 {
+
+// What a node tells about itself before any collection is chosen.
+struct HidNodeInfo {
+    HidAttributes attributes;
+    uint16_t interfaceNumber = 0;
+    std::vector<uint8_t> reportDescriptor;
+};
+
+// "node#N" -> node and N; no "#" gives collection 1. False for a malformed number.
+bool SplitHidPath(const std::string& path, std::string* node, uint16_t* collection);
+
+// One HidInterfaceInfo per top-level collection of the node; none when its
+// descriptor does not parse.
+void AppendCollections(const std::string& node, const HidNodeInfo& info,
+                       std::vector<HidInterfaceInfo>* out);
+
+// An open node. Owns `fd` (may be -1 for a handle opened with no access) and an
+// eventfd that Cancel signals. Read and Write may run on two threads at once;
+// Cancel may come from any thread. The descriptor is closed by the destructor, which
+// HidDevice runs only after every transfer has left (the handle is shared).
+class HidBackendHandle {
+public:
+    struct Filter {
+        bool usesReportIds = false;
+        std::vector<uint8_t> inputReportIds;  // ascending
+    };
+
+    HidBackendHandle(int fd, bool readable, bool writable, Filter filter);
+    ~HidBackendHandle();
+    HidBackendHandle(const HidBackendHandle&) = delete;
+    HidBackendHandle& operator=(const HidBackendHandle&) = delete;
+
+    // False when the wake eventfd could not be made.
+    bool Valid() const { return wakeFd_ >= 0; }
+
+    int Read(size_t length, size_t* bytesRead, uint8_t* buffer, int timeoutMs);
+    int Write(size_t length, size_t* bytesWritten, const uint8_t* buffer, int timeoutMs);
+    // Makes every waiting and later transfer return 0. Thread-safe, idempotent.
+    void Cancel();
+
+private:
+    // Waits until `fd_` has `events` or the handle is cancelled. 1 ready, 0 time-out
+    // or cancel, -1 the node failed or hung up.
+    int Wait(short events, int64_t deadlineMs, int timeoutMs);
+    bool Accepts(const uint8_t* report, size_t size) const;
+
+    int fd_;
+    int wakeFd_;
+    bool readable_;
+    bool writable_;
+    bool isSocket_ = false;
+    Filter filter_;
+    std::atomic<bool> cancelled_{false};
+    std::vector<uint8_t> readBuffer_;  // used only by the reading thread
+};
+
+// Monotonic milliseconds, for deadlines.
+int64_t MonotonicMs();
+
+}  // namespace tr70

@@ -1,0 +1,28 @@
+#pragma once
+// The client side of the virtual HID bus, used by HidDevice for "vhid:" paths.
+
+#include "device/hid_backend.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tr70 {
+
+// Whether `node` names a virtual interface ("vhid:<name>").
+bool IsVirtualNode(const std::string& node);
+
+// Appends every plugged virtual interface (a sidecar whose socket exists), one
+// entry per collection, ordered by name.
+void EnumerateVirtual(std::vector<HidInterfaceInfo>* out);
+
+// The sidecar of "vhid:<name>"; null with *error = ENOENT when it is not plugged.
+std::optional<HidNodeInfo> VirtualNodeInfo(const std::string& node, int* error);
+
+// Connects a handle to "vhid:<name>". -1 with *error set on failure.
+int ConnectVirtual(const std::string& node, int* error);
+
+// True while the interface's socket exists.
+bool ProbeVirtual(const std::string& node);
+
+}  // namespace tr70

@@ -1,0 +1,132 @@
+#include "device/vhid_sidecar.h"
+
+#include "device/virtual_hid_bus.h"
+
+#include <json/json.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace tr70 {
+
+namespace {
+
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+std::string ToHex(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        out.push_back(kHexDigits[b >> 4]);
+        out.push_back(kHexDigits[b & 15]);
+    }
+    return out;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::vector<uint8_t>> FromHex(const std::string& text) {
+    if (text.size() % 2) return std::nullopt;
+    std::vector<uint8_t> out(text.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out[i] = uint8_t(hi << 4 | lo);
+    }
+    return out;
+}
+
+std::optional<uint16_t> ReadU16(const Json::Value& root, const char* key) {
+    const Json::Value& v = root[key];
+    if (!v.isIntegral() || v.asInt64() < 0 || v.asInt64() > 0xFFFF) return std::nullopt;
+    return uint16_t(v.asUInt());
+}
+
+}  // namespace
+
+std::string VirtualSocketPath(const std::string& dir, const std::string& name) {
+    return dir + "/" + name + ".sock";
+}
+
+std::string VirtualSidecarPath(const std::string& dir, const std::string& name) {
+    return dir + "/" + name + ".json";
+}
+
+bool IsValidVirtualName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+    for (char c : name) {
+        if (c == '/' || c == '#' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+bool WriteSidecar(const std::string& path, const VirtualHidConfig& config) {
+    Json::Value root(Json::objectValue);
+    root["vendor_id"] = config.vendorId;
+    root["product_id"] = config.productId;
+    root["version"] = config.version;
+    root["interface"] = config.interfaceNumber;
+    root["report_descriptor"] = ToHex(config.reportDescriptor);
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    const std::string text = Json::writeString(builder, root) + "\n";
+
+    // The temporary name starts with a dot so enumeration never lists it.
+    const size_t slash = path.rfind('/');
+    const std::string tmp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp" +
+                            std::to_string(getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<HidNodeInfo> ReadSidecar(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(s.data(), s.data() + s.size(), &root, &errors) || !root.isObject()) {
+        return std::nullopt;
+    }
+    const auto vid = ReadU16(root, "vendor_id");
+    const auto pid = ReadU16(root, "product_id");
+    const auto version = ReadU16(root, "version");
+    const auto interfaceNumber = ReadU16(root, "interface");
+    if (!vid || !pid || !version || !interfaceNumber || !root["report_descriptor"].isString()) {
+        return std::nullopt;
+    }
+    auto descriptor = FromHex(root["report_descriptor"].asString());
+    if (!descriptor) return std::nullopt;
+    HidNodeInfo info;
+    info.attributes = {*vid, *pid, *version};
+    info.interfaceNumber = *interfaceNumber;
+    info.reportDescriptor = std::move(*descriptor);
+    return info;
+}
+
+}  // namespace tr70

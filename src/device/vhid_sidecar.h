@@ -1,0 +1,30 @@
+#pragma once
+// Files of one interface on the virtual HID bus: "<name>.sock" and the sidecar
+// "<name>.json" ({"vendor_id", "product_id", "version", "interface",
+// "report_descriptor" as a hexadecimal string}).
+
+#include "device/hid_backend.h"
+
+#include <optional>
+#include <string>
+
+namespace tr70 {
+
+struct VirtualHidConfig;
+
+// The device's first datagram on a new connection: it tells the client that the
+// handle is registered and will receive every input report sent from now on.
+inline constexpr uint8_t kVirtualHelloByte = 0xA5;
+
+std::string VirtualSocketPath(const std::string& dir, const std::string& name);
+std::string VirtualSidecarPath(const std::string& dir, const std::string& name);
+
+// Names become file names and path parts: no separators, no "#", no leading dot.
+bool IsValidVirtualName(const std::string& name);
+
+// Writes the sidecar atomically (temporary file, then rename). False on failure.
+bool WriteSidecar(const std::string& path, const VirtualHidConfig& config);
+// Null when missing or malformed.
+std::optional<HidNodeInfo> ReadSidecar(const std::string& path);
+
+}  // namespace tr70
