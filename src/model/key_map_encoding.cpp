@@ -1,0 +1,78 @@
+#include "model/key_map_encoding.h"
+
+#include <algorithm>
+
+namespace tr70 {
+
+KeySlotMap EmptyKeySlotMap() {
+    KeySlotMap map;
+    map.fill(kNoKeySlot);
+    return map;
+}
+
+std::optional<int> KeyMapImageSize(int keyCount) {
+    if (keyCount < 0 || keyCount > kMaxDeviceKeyCount) return std::nullopt;
+    return keyCount * kKeyAssignmentSize;
+}
+
+namespace {
+
+KeyBytes SlotBytes(std::span<const uint8_t> image, int slot) {
+    size_t at = size_t(slot) * kKeyAssignmentSize;
+    return {image[at], image[at + 1], image[at + 2]};
+}
+
+void PutSlot(std::vector<uint8_t>& image, int slot, KeyBytes bytes) {
+    size_t at = size_t(slot) * kKeyAssignmentSize;
+    image[at] = bytes.type;
+    image[at + 1] = bytes.value1;
+    image[at + 2] = bytes.value2;
+}
+
+}  // namespace
+
+KeySlotMap BuildKeySlotMap(std::span<const uint8_t> areaImage, int keyCount) {
+    KeySlotMap map = EmptyKeySlotMap();
+    auto size = KeyMapImageSize(keyCount);
+    if (!size || areaImage.size() < size_t(*size)) return map;
+    for (int key = 0; key < kDefaultKeyCount; ++key) {
+        for (int slot = 0; slot < keyCount; ++slot) {
+            if (SlotBytes(areaImage, slot) == kDefaultKeyTable[key]) {
+                map[key] = key == kFnOnScreenKey ? kFnOnScreenKey : uint8_t(slot);
+                break;
+            }
+        }
+    }
+    return map;
+}
+
+std::array<KeyBytes, 3> FixedMediaSlotValues(int currentProfileSlot) {
+    if (currentProfileSlot == 3)
+        return {KeyBytes{0x30, 0xB6, 0x00}, KeyBytes{0x30, 0xCD, 0x00}, KeyBytes{0x30, 0xB5, 0x00}};
+    return {KeyBytes{0xA0, 0x27, 0x00}, KeyBytes{0xA0, 0x27, 0x01}, KeyBytes{0xA0, 0x27, 0x02}};
+}
+
+std::optional<std::vector<uint8_t>> EncodeKeyMapImage(std::span<const uint8_t> connectImage, int keyCount,
+                                                      const KeySlotMap& slotMap,
+                                                      std::span<const KeyBytes> keyList,
+                                                      int currentProfileSlot) {
+    auto size = KeyMapImageSize(keyCount);
+    if (!size) return std::nullopt;
+    std::vector<uint8_t> image(size_t(*size), 0);
+    std::copy_n(connectImage.begin(), std::min(connectImage.size(), image.size()), image.begin());
+
+    const auto fixed = FixedMediaSlotValues(currentProfileSlot);
+    for (int key = 0; key < kDefaultKeyCount; ++key) {
+        int slot = slotMap[key];
+        if (slot == kNoKeySlot || slot >= keyCount) continue;
+        if (slot >= kFirstFixedSlot && slot <= kLastFixedSlot) {
+            for (int fixedSlot = kFirstFixedSlot; fixedSlot <= kLastFixedSlot && fixedSlot < keyCount; ++fixedSlot)
+                PutSlot(image, fixedSlot, fixed[fixedSlot - kFirstFixedSlot]);
+        } else if (size_t(key) < keyList.size()) {
+            PutSlot(image, slot, keyList[key]);
+        }
+    }
+    return image;
+}
+
+}  // namespace tr70

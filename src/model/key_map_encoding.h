@@ -1,0 +1,63 @@
+#pragma once
+// The keyboard's key-map area: which device key slot carries which on-screen key,
+// and the image written for one profile.
+//
+// The keyboard stores one 3-byte assignment per device key slot (slot k at bytes
+// 3k..3k+2); the profiles' areas lie 512 bytes apart. The program keeps one
+// assignment per on-screen key (0-125) and learns the slot of each on-screen key at
+// connect, by finding the key's factory assignment in the area the keyboard reports.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "model/default_key_table.h"
+
+namespace tr70 {
+
+inline constexpr uint8_t kNoKeySlot = 255;
+inline constexpr int kKeyMapAreaSize = 512;          // bytes per profile
+inline constexpr int kKeyAssignmentSize = 3;          // bytes per device key slot
+inline constexpr int kMaxDeviceKeyCount = kKeyMapAreaSize / kKeyAssignmentSize;  // 170
+inline constexpr int kFnOnScreenKey = 110;            // always reported at slot 110
+
+// Device key slot of each on-screen key; kNoKeySlot when the key has none.
+using KeySlotMap = std::array<uint8_t, kDefaultKeyCount>;
+
+KeySlotMap EmptyKeySlotMap();
+
+// Byte count of the key-map image for `keyCount` device key slots; nullopt when the
+// slots do not fit one profile's area (more than 170).
+std::optional<int> KeyMapImageSize(int keyCount);
+
+// Builds the key slot map from the key-map area read at connect (`areaImage`, at
+// least keyCount * 3 bytes). Every on-screen key gets the first slot holding its
+// factory assignment; the FN key (110) gets slot 110 whenever its assignment is
+// found. Keys not found, and every key when the count is invalid or the image too
+// short, get kNoKeySlot.
+KeySlotMap BuildKeySlotMap(std::span<const uint8_t> areaImage, int keyCount);
+
+// What the keyboard must hold at slots 17-19 (its media keys): fixed values that do
+// not come from the key list. Profile slot 3 keeps the media functions; the other
+// profiles get keyboard function 0x27 with arguments 0-2.
+std::array<KeyBytes, 3> FixedMediaSlotValues(int currentProfileSlot);
+inline constexpr int kFirstFixedSlot = 17;
+inline constexpr int kLastFixedSlot = 19;
+
+// The key-map image (keyCount * 3 bytes) written for one profile: starts as the
+// area read at connect, so slots no on-screen key maps to keep what the keyboard
+// reported; then each on-screen key j with a slot k < keyCount puts keyList[j] at
+// slot k, except slots 17-19, which get FixedMediaSlotValues. Keys beyond the key
+// list keep the connect-time bytes. nullopt when the key count is invalid.
+// `currentProfileSlot` is the selected profile button (0-3).
+std::optional<std::vector<uint8_t>> EncodeKeyMapImage(std::span<const uint8_t> connectImage, int keyCount,
+                                                      const KeySlotMap& slotMap,
+                                                      std::span<const KeyBytes> keyList,
+                                                      int currentProfileSlot);
+
+// Offset of a profile's key-map area in device memory.
+constexpr uint32_t KeyMapAreaOffset(int profile) { return uint32_t(profile) * kKeyMapAreaSize; }
+
+}  // namespace tr70
