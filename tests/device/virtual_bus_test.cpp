@@ -298,6 +298,23 @@ TEST_F(VirtualBusTest, InputGoesToEveryHandleOfTheCollection) {
     EXPECT_EQ(device->OpenHandles(), 1);
 }
 
+TEST_F(VirtualBusTest, ReceivedReportsUnpackIntoTheCollectionsDataArray) {
+    auto device = PlugComposite();
+    HidDevice notify;
+    ASSERT_TRUE(notify.Open("vhid:kb-if1#3", true, false, true, false));
+    ASSERT_EQ(notify.InputData().size(), 1u);
+    device->SendInput(std::vector<uint8_t>{3, 0xE2, 0x00});  // Mute
+    std::array<uint8_t, 3> report{};
+    size_t n = 0;
+    ASSERT_EQ(notify.Read(report.size(), &n, report.data(), 2000), 1);
+    ASSERT_TRUE(notify.Unpack(report.data(), n));
+    const auto& entry = notify.InputData()[0];
+    EXPECT_TRUE(entry.isButtonList);
+    EXPECT_TRUE(entry.unpacked);
+    EXPECT_EQ(entry.usagePage, 0x0C);
+    EXPECT_EQ(entry.usages, std::vector<uint16_t>{0xE2});
+}
+
 TEST_F(VirtualBusTest, ShortBufferGetsTheReportHead) {
     auto device = PlugComposite();
     HidDevice hid;
