@@ -1,0 +1,151 @@
+#include "device/device_detector.h"
+
+#include "device/hid_change_watch.h"
+#include "device/supported_devices.h"
+#include "device/trace_sink.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace tr70 {
+
+using Clock = std::chrono::steady_clock;
+
+DeviceDetector::DeviceDetector(DeviceSlots& slots, DeviceEventSink& sink, DetectorTiming timing)
+    : slots_(slots), sink_(sink), timing_(timing) {
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+DeviceDetector::~DeviceDetector() {
+    Stop();
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+void DeviceDetector::Start() {
+    if (thread_.joinable()) {
+        if (running_.load()) return;
+        thread_.join();  // ended on its own; start afresh
+    }
+    uint64_t drained = 0;
+    if (wakeFd_ >= 0) (void)!read(wakeFd_, &drained, sizeof drained);
+    running_.store(true);
+    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+}
+
+void DeviceDetector::Stop() {
+    if (!thread_.joinable()) return;
+    thread_.request_stop();
+    Wake();
+    if (thread_.get_id() == std::this_thread::get_id()) return;  // called from the sink
+    thread_.join();
+}
+
+bool DeviceDetector::StopRequested() const { return thread_.get_stop_token().stop_requested(); }
+
+pthread_t DeviceDetector::NativeThread() { return thread_.native_handle(); }
+
+void DeviceDetector::Wake() {
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) (void)!write(wakeFd_, &one, sizeof one);
+}
+
+bool DeviceDetector::EnumerateAndClaim(HidDevice& probe, const std::stop_token& stop) {
+    if (!probe.Enumerate()) {
+        Trace("HID enumeration failed");
+        return false;
+    }
+    const std::vector<HidInterfaceInfo> interfaces = probe.Interfaces();
+    probe.FreePaths();
+    const auto table = SupportedDevices();
+    std::vector<size_t> claimed;
+    for (const HidInterfaceInfo& info : interfaces) {
+        if (stop.stop_requested()) break;
+        // Pre-match on the four path values: a free slot must be waiting for them.
+        if (!slots_.HasFreeSlotFor(PathIdsOf(info))) continue;
+        // An interface that cannot be opened now is retried on a later pass.
+        if (!probe.Open(info.path, /*read=*/true, /*write=*/false, /*overlapped=*/true,
+                        /*exclusive=*/false))
+            continue;
+        HidInterfaceInfo opened = info;
+        opened.attributes = probe.Attributes();
+        opened.caps = probe.Caps();
+        probe.Close();
+
+        const auto entry = MatchSupportedDevice(opened);
+        if (!entry) continue;
+        DeviceIdentity identity = table[*entry];
+        identity.path = info.path;
+        if (const auto slot = slots_.Claim(identity)) claimed.push_back(*slot);
+    }
+    // Reported in slot order, so a keyboard's command interface comes before its
+    // notification interface whatever order the enumeration found them in.
+    std::sort(claimed.begin(), claimed.end());
+    for (size_t slot : claimed) sink_.OnArrival(slot);
+    return true;
+}
+
+void DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
+    for (const auto& [index, path] : slots_.Occupied()) {
+        if (stop.stop_requested()) return;
+        if (HidDevice::Probe(path)) continue;
+        if (slots_.Release(index)) sink_.OnRemoval(index);
+    }
+}
+
+void DeviceDetector::Run(std::stop_token stop) {
+    HidChangeWatch watch;
+    HidDevice probe;  // opened briefly on each candidate interface
+    std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
+    for (int fd : watch.Fds()) fds.push_back({fd, POLLIN, 0});
+
+    bool firstPassReported = false;
+    bool changed = true;  // the first pass always enumerates
+    Clock::time_point lastEnumeration{};
+    while (!stop.stop_requested()) {
+        const Clock::time_point passStart = Clock::now();
+        const bool due = changed || !watch.Complete() || !firstPassReported ||
+                         passStart - lastEnumeration >= timing_.fullEnumerationInterval;
+        if (due && (!firstPassReported || slots_.AnyLiveSlotFree())) {
+            changed = false;
+            lastEnumeration = passStart;
+            // A failed enumeration finds nothing this time and is tried again; the
+            // first-pass notice still goes out so the owner does not wait for ever.
+            if (!EnumerateAndClaim(probe, stop)) changed = true;
+            if (stop.stop_requested()) break;
+            if (!firstPassReported) {
+                firstPassReported = true;
+                sink_.OnFirstPass();
+            }
+        }
+        ProbeOccupied(stop);
+
+        // Wait for the next pass, a change notification or a stop request.
+        const Clock::time_point deadline = passStart + timing_.passInterval;
+        while (!stop.stop_requested()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) break;
+            for (auto& fd : fds) fd.revents = 0;
+            const int ready = poll(fds.data(), fds.size(), int(left.count()));
+            if (ready <= 0) continue;
+            if (fds[0].revents) {
+                uint64_t drained = 0;
+                (void)!read(wakeFd_, &drained, sizeof drained);
+            }
+            const bool watched = std::any_of(fds.begin() + 1, fds.end(),
+                                             [](const pollfd& fd) { return fd.revents != 0; });
+            if (watched && watch.Consume()) {
+                changed = true;
+                break;
+            }
+        }
+    }
+    Trace("抓取设备线程设定退出");
+    running_.store(false);
+}
+
+}  // namespace tr70
