@@ -9,12 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
 namespace tr70 {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+constexpr int kQuickRetries = 4;
+constexpr std::chrono::milliseconds kQuickRetryDelay{5};
+}  // namespace
 
 DeviceDetector::DeviceDetector(DeviceSlots& slots, DeviceEventSink& sink, DetectorTiming timing)
     : slots_(slots), sink_(sink), timing_(timing) {
@@ -54,11 +60,13 @@ void DeviceDetector::Wake() {
     if (wakeFd_ >= 0) (void)!write(wakeFd_, &one, sizeof one);
 }
 
-bool DeviceDetector::EnumerateAndClaim(HidDevice& probe, const std::stop_token& stop) {
+DeviceDetector::PassOutcome DeviceDetector::EnumerateAndClaim(HidDevice& probe,
+                                                              const std::stop_token& stop) {
     if (!probe.Enumerate()) {
         Trace("HID enumeration failed");
-        return false;
+        return PassOutcome::kEnumerationFailed;
     }
+    PassOutcome outcome = PassOutcome::kDone;
     const std::vector<HidInterfaceInfo> interfaces = probe.Interfaces();
     probe.FreePaths();
     const auto table = SupportedDevices();
@@ -69,8 +77,13 @@ bool DeviceDetector::EnumerateAndClaim(HidDevice& probe, const std::stop_token& 
         if (!slots_.HasFreeSlotFor(PathIdsOf(info))) continue;
         // An interface that cannot be opened now is retried on a later pass.
         if (!probe.Open(info.path, /*read=*/true, /*write=*/false, /*overlapped=*/true,
-                        /*exclusive=*/false))
+                        /*exclusive=*/false)) {
+            // A node caught between appearing and accepting opens is worth a quick
+            // retry; one that denies access waits for a change notification.
+            const int error = probe.LastOpenError();
+            if (error != EACCES && error != EPERM) outcome = PassOutcome::kProbeFailed;
             continue;
+        }
         HidInterfaceInfo opened = info;
         opened.attributes = probe.Attributes();
         opened.caps = probe.Caps();
@@ -86,7 +99,7 @@ bool DeviceDetector::EnumerateAndClaim(HidDevice& probe, const std::stop_token& 
     // notification interface whatever order the enumeration found them in.
     std::sort(claimed.begin(), claimed.end());
     for (size_t slot : claimed) sink_.OnArrival(slot);
-    return true;
+    return outcome;
 }
 
 void DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
@@ -105,17 +118,35 @@ void DeviceDetector::Run(std::stop_token stop) {
 
     bool firstPassReported = false;
     bool changed = true;  // the first pass always enumerates
+    int quickRetries = 0;
     Clock::time_point lastEnumeration{};
     while (!stop.stop_requested()) {
         const Clock::time_point passStart = Clock::now();
+        Clock::time_point deadline = passStart + timing_.passInterval;
         const bool due = changed || !watch.Complete() || !firstPassReported ||
                          passStart - lastEnumeration >= timing_.fullEnumerationInterval;
         if (due && (!firstPassReported || slots_.AnyLiveSlotFree())) {
             changed = false;
             lastEnumeration = passStart;
-            // A failed enumeration finds nothing this time and is tried again; the
-            // first-pass notice still goes out so the owner does not wait for ever.
-            if (!EnumerateAndClaim(probe, stop)) changed = true;
+            switch (EnumerateAndClaim(probe, stop)) {
+            case PassOutcome::kDone:
+                quickRetries = 0;
+                break;
+            case PassOutcome::kEnumerationFailed:
+                // Finds nothing this time and is tried again on the next pass; the
+                // first-pass notice still goes out so the owner does not wait for ever.
+                changed = true;
+                break;
+            case PassOutcome::kProbeFailed:
+                // Retried soon, backing off; after a few tries the periodic full
+                // enumeration takes over.
+                if (quickRetries < kQuickRetries) {
+                    changed = true;
+                    deadline = std::min(deadline, Clock::now() + kQuickRetryDelay * (1 << quickRetries));
+                    ++quickRetries;
+                }
+                break;
+            }
             if (stop.stop_requested()) break;
             if (!firstPassReported) {
                 firstPassReported = true;
@@ -125,7 +156,6 @@ void DeviceDetector::Run(std::stop_token stop) {
         ProbeOccupied(stop);
 
         // Wait for the next pass, a change notification or a stop request.
-        const Clock::time_point deadline = passStart + timing_.passInterval;
         while (!stop.stop_requested()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) break;

@@ -64,9 +64,11 @@ public:
 
 private:
     void Run(std::stop_token stop);
+    enum class PassOutcome { kDone, kEnumerationFailed, kProbeFailed };
     // Enumerates, claims slots for matching interfaces and reports arrivals.
-    // False when the enumeration failed.
-    bool EnumerateAndClaim(HidDevice& probe, const std::stop_token& stop);
+    // kProbeFailed when a matching interface could not be opened for a reason that
+    // may pass soon (it may still be setting up).
+    PassOutcome EnumerateAndClaim(HidDevice& probe, const std::stop_token& stop);
     void ProbeOccupied(const std::stop_token& stop);
     void Wake();
 
