@@ -134,7 +134,7 @@ void DrawRipple(Canvas& c) {
         int fade = PressFade(uint64_t(age));
         c.ForGridKeys([&](int key, int col, int row) {
             double off = std::abs(std::hypot(col - pc, row - pr) - age);
-            if (off < 1.5) Light(c.frame, key, c.Colour(age * 8), Dim(c.scale, fade * (255 - int(off * 160)) >> 8));
+            if (off < 1.5) Light(c.frame, key, c.Colour(age * 8), Dim(c.scale, int(fade * (1.0 - off / 1.5))));
         });
     });
 }
