@@ -1,0 +1,79 @@
+#include "tr70ctl/verb_table.h"
+
+#include "tr70ctl/exit_codes.h"
+
+#include <algorithm>
+
+namespace tr70::ctl {
+namespace {
+
+// Filled during static initialisation by the registrations of the verb files.
+std::vector<Verb>& Table() {
+    static std::vector<Verb> table;
+    return table;
+}
+
+}  // namespace
+
+VerbRegistration::VerbRegistration(const Verb& verb) { Table().push_back(verb); }
+
+const Verb* FindVerb(const std::vector<std::string>& words, size_t* used) {
+    const Verb* best = nullptr;
+    size_t bestWords = 0;
+    for (const Verb& verb : Table()) {
+        // Split the name into its words and compare them with the command line.
+        std::vector<std::string> parts;
+        std::string name = verb.name;
+        for (size_t start = 0; start <= name.size();) {
+            const size_t space = name.find(' ', start);
+            const size_t end = space == std::string::npos ? name.size() : space;
+            parts.push_back(name.substr(start, end - start));
+            start = end + 1;
+        }
+        if (parts.size() > words.size() || parts.size() <= bestWords) continue;
+        if (std::equal(parts.begin(), parts.end(), words.begin())) {
+            best = &verb;
+            bestWords = parts.size();
+        }
+    }
+    if (used) *used = bestWords;
+    return best;
+}
+
+std::vector<Verb> AllVerbs() {
+    std::vector<Verb> verbs = Table();
+    std::sort(verbs.begin(), verbs.end(),
+              [](const Verb& a, const Verb& b) { return std::string(a.name) < b.name; });
+    return verbs;
+}
+
+std::string UsageText() {
+    std::string text =
+        "usage: tr70ctl [--device PATH] [--json] [--trace] VERB [ARGS]\n"
+        "\n"
+        "Talks to a ZELKO TR70 keyboard, real or emulated (tr70-sim).\n"
+        "  --device PATH  use this HID collection (e.g. /dev/hidraw3#4, vhid:tr70-if1#4)\n"
+        "                 instead of the first keyboard found\n"
+        "  --json         print results as JSON\n"
+        "  --trace        print the protocol trace to stderr\n"
+        "\n"
+        "verbs:\n";
+    size_t width = 0;
+    for (const Verb& verb : AllVerbs()) width = std::max(width, std::string(verb.synopsis).size());
+    for (const Verb& verb : AllVerbs()) {
+        std::string synopsis = verb.synopsis;
+        synopsis.resize(width, ' ');
+        text += "  " + synopsis + "  " + verb.summary + "\n";
+    }
+    text +=
+        "\n"
+        "HEX is hexadecimal bytes (spaces, ':' and ',' allowed) or @FILE holding them.\n"
+        "Reads and writes are framed by BeginTransfer/EndTransfer unless --no-frame.\n"
+        "\n"
+        "exit codes: 0 success, 1 usage error, 2 no keyboard found, 3 refused by the\n"
+        "device, 4 no reply in time, 5 request not written, 6 profile out of range,\n"
+        "8 permission denied (see the udev rule in packaging/)\n";
+    return text;
+}
+
+}  // namespace tr70::ctl
