@@ -207,6 +207,7 @@ private:
         f.usages = TakeUsages();
 
         const uint64_t bits = uint64_t(f.bitSize) * f.count;
+        if (bits == 0) return true;  // no slots: nothing to read or place
         uint32_t& offset = reportBits_[{uint8_t(kind), f.reportId}];
         if (bits > kMaxReportBits || offset + bits > kMaxReportBits) return false;
         f.bitOffset = offset;

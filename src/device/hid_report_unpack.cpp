@@ -44,23 +44,54 @@ struct PressedUsage {
     uint16_t usage;
 };
 
+// Usage lookup by index in O(log ranges): the first usage index of every range.
+class UsageIndex {
+public:
+    explicit UsageIndex(const HidField& f) : field_(f) {
+        uint64_t next = 0;
+        for (const auto& r : f.usages) {
+            starts_.push_back(next);
+            next += r.Size();
+        }
+        total_ = next;
+    }
+    // False when `index` lies past the last usage (an array value with no usage).
+    bool At(uint64_t index, PressedUsage* out) const {
+        if (index >= total_) return false;
+        const size_t i = size_t(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
+        const auto& r = field_.usages[i];
+        out->page = r.page;
+        out->usage = uint16_t(r.min + (index - starts_[i]));
+        return true;
+    }
+    // Variable fields: slots past the list repeat the last usage.
+    bool AtOrLast(uint64_t index, PressedUsage* out) const {
+        if (total_ == 0) return false;
+        return At(std::min(index, total_ - 1), out);
+    }
+
+private:
+    const HidField& field_;
+    std::vector<uint64_t> starts_;
+    uint64_t total_ = 0;
+};
+
 // The usages pressed in one button field, in slot order. False when the report is
 // too short for the field.
 bool PressedIn(const HidField& f, std::span<const uint8_t> payload, std::vector<PressedUsage>* out) {
     const uint64_t end = uint64_t(f.bitOffset) + uint64_t(f.bitSize) * f.count;
     if ((end + 7) / 8 > payload.size()) return false;
+    const UsageIndex usages(f);
     for (uint32_t slot = 0; slot < f.count; ++slot) {
         uint32_t raw = 0;
         ReadBits(payload, uint64_t(f.bitOffset) + uint64_t(slot) * f.bitSize, f.bitSize, &raw);
         PressedUsage p{};
         if (f.IsVariable()) {
-            if (!raw || !f.UsageAt(slot, &p.page, &p.usage)) continue;
+            if (!raw || !usages.AtOrLast(slot, &p)) continue;
         } else {
             const int64_t v = LogicalValue(f, raw);
             if (v < f.logicalMin || v > f.logicalMax) continue;
-            const uint64_t index = uint64_t(v - f.logicalMin);
-            if (index >= f.UsageCount(uint32_t(std::min<uint64_t>(index + 1, UINT32_MAX)))) continue;
-            if (!f.UsageAt(uint32_t(index), &p.page, &p.usage)) continue;
+            if (!usages.At(uint64_t(v - f.logicalMin), &p)) continue;
         }
         if (p.usage != 0) out->push_back(p);
     }
@@ -111,11 +142,14 @@ std::vector<HidDataEntry> BuildDataEntries(const HidCollectionInfo& collection, 
         // One entry per usage; past the end of the usage list the last usage covers
         // the remaining slots and its entry reads the first of them.
         const uint32_t n = f.UsageCount(f.count);
+        const UsageIndex usages(f);
         for (uint32_t slot = 0; slot < n; ++slot) {
             if (entries.size() >= kMaxDataEntries) return entries;
             HidDataEntry e;
-            e.usagePage = 0;
-            f.UsageAt(slot, &e.usagePage, &e.usage);
+            PressedUsage u{};
+            usages.AtOrLast(slot, &u);
+            e.usagePage = u.page;
+            e.usage = u.usage;
             e.reportId = f.reportId;
             e.linkCollection = f.linkCollection;
             e.fieldIndex = i;
