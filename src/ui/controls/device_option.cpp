@@ -1,0 +1,86 @@
+#include "ui/controls/device_option.h"
+
+#include "ui/shell/text_keys.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tr70 {
+
+CDeviceOptionUI::CDeviceOptionUI(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("device_option"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+
+    option_ = new QToolButton(this);
+    option_->setObjectName(QStringLiteral("device_select"));
+    option_->setCheckable(true);
+    option_->setIconSize(QSize(64, 40));
+    option_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    option_->setCursor(Qt::PointingHandCursor);
+
+    name_ = new QLabel(this);
+    name_->setObjectName(QStringLiteral("device_name"));
+    name_->setAlignment(Qt::AlignCenter);
+    name_->setProperty("fontId", 8);
+
+    synchro_ = new QCheckBox(this);
+    synchro_->setObjectName(QStringLiteral("synchro_device_select"));
+    synchro_->setProperty("plainText", true);
+    synchro_->setVisible(false);  // offered once synchronised lighting is in use
+
+    column->addWidget(option_, 0, Qt::AlignHCenter);
+    column->addWidget(name_);
+    column->addWidget(synchro_, 0, Qt::AlignHCenter);
+
+    connect(option_, &QToolButton::toggled, this, [this] { UpdateImages(); });
+    connect(synchro_, &QCheckBox::toggled, this, [this] { UpdateImages(); });
+}
+
+QString CDeviceOptionUI::ImagePrefix(int deviceType, bool hardPad) {
+    switch (deviceType) {
+    case 1: return QStringLiteral("kb");
+    case 2: return QStringLiteral("ms");
+    case 3: return hardPad ? QStringLiteral("hard_mp") : QStringLiteral("soft_mp");
+    case 4:
+    case 7: return QStringLiteral("hd");
+    case 5: return QStringLiteral("hub");
+    default: return QStringLiteral("unknow");
+    }
+}
+
+QString CDeviceOptionUI::ImageName(const QString& prefix, bool synchro, bool selected) {
+    return QStringLiteral("common/device_ico/%1_device_%2%3.svg")
+        .arg(prefix, synchro ? QStringLiteral("synchro_") : QString(),
+             selected ? QStringLiteral("selected") : QStringLiteral("normal"));
+}
+
+void CDeviceOptionUI::SetDevice(int deviceType, const QString& skinDir, bool hardPad) {
+    type_ = deviceType;
+    prefix_ = ImagePrefix(deviceType, hardPad);
+    skinDir_ = skinDir;
+    SetTextKey(name_, prefix_ + QStringLiteral("_device_name_text"));
+    UpdateImages();
+}
+
+void CDeviceOptionUI::UpdateImages() {
+    if (prefix_.isEmpty()) return;
+    const QDir dir(skinDir_);
+    const bool synchro = synchro_->isChecked();
+    QIcon icon;
+    icon.addFile(dir.filePath(ImageName(prefix_, synchro, false)), QSize(), QIcon::Normal, QIcon::Off);
+    icon.addFile(dir.filePath(ImageName(prefix_, synchro, true)), QSize(), QIcon::Normal, QIcon::On);
+    option_->setIcon(icon);
+}
+
+QAbstractButton* CDeviceOptionUI::Option() const { return option_; }
+QAbstractButton* CDeviceOptionUI::Synchro() const { return synchro_; }
+bool CDeviceOptionUI::IsSelected() const { return option_->isChecked(); }
+
+}  // namespace tr70

@@ -1,0 +1,33 @@
+#pragma once
+// A picture from the skin, drawn from its SVG at the screen's resolution (crisp at any
+// scaling), keeping its aspect ratio, centred. The layout names the image with the
+// property "image" (skin-relative); the window resolves it when the layout is built.
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QSvgRenderer;
+
+namespace tr70 {
+
+class CSvgImageUI : public QWidget {
+    Q_OBJECT
+public:
+    explicit CSvgImageUI(QWidget* parent = nullptr);
+    ~CSvgImageUI() override;
+
+    void SetImage(const QString& path);
+    const QString& Image() const { return path_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString path_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+};
+
+}  // namespace tr70

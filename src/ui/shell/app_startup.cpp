@@ -1,0 +1,80 @@
+#include "ui/shell/app_startup.h"
+
+#include "profile/data_folders.h"
+#include "ui/controls/control_registry.h"
+#include "ui/shell/app_paths.h"
+#include "ui/shell/control_factory.h"
+#include "ui/shell/font_loader.h"
+#include "ui/shell/language.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/placement.h"
+#include "ui/shell/resource_index.h"
+#include "ui/shell/single_instance.h"
+#include "ui/shell/skin_store.h"
+#include "ui/shell/trace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace tr70 {
+
+namespace {
+
+QString Product() { return QString::fromUtf8(kProductName.data(), int(kProductName.size())); }
+
+void ApplyStyleSheet(QApplication& app, const QString& skinDir) {
+    QFile style(QDir(skinDir).filePath(QStringLiteral("style.qss")));
+    if (!style.open(QIODevice::ReadOnly)) return;
+    QString sheet = QString::fromUtf8(style.readAll());
+    // Image urls in the sheet are relative to the skin folder.
+    sheet.replace(QStringLiteral("url(\""), QStringLiteral("url(\"") + skinDir + QLatin1Char('/'));
+    app.setStyleSheet(sheet);
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv) {
+    SingleInstance instance(RuntimeDir(), Product());
+    if (!instance.Acquire()) {
+        Trace(QStringLiteral("another copy runs: asking it to show itself"));
+        SingleInstance::Send(instance.SocketPath(), {InstanceMessageKind::kInstance, 0, 1});
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Product());
+    QApplication::setApplicationVersion(QStringLiteral(TR70_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    FontLoader fonts;
+    fonts.Load(FontDir());
+    if (!instance.Listen()) Trace(QStringLiteral("no instance socket: other programs cannot reach this one"));
+
+    ResourceIndex resources;
+    if (!resources.Load(SkinDir())) Trace(QStringLiteral("res.xml not found in %1").arg(SkinDir()));
+    ControlFactory factory;
+    RegisterControls(factory);
+    ApplyStyleSheet(app, resources.SkinDir());
+    Language language(QDir(ApplicationDataDir()).filePath(QStringLiteral("Language.config")), TranslationsDir(),
+                      SettingsFilePath());
+    SkinObserver skinObserver;
+    SkinStore skinStore(QDir(UserDataDir()).filePath(QStringLiteral("main.ini")));
+
+    int result = 0;
+    {
+        ShellServices services;
+        services.instance = &instance;
+        services.skinObserver = &skinObserver;
+        services.skinStore = &skinStore;
+        CMainWnd window(UiContext{resources, factory, language}, services);
+        window.Build();
+        PlaceCentred(&window, kMainWindowStartSize);
+        QObject::connect(&instance, &SingleInstance::MessageReceived, &window, &CMainWnd::OnInstanceMessage);
+        result = app.exec();
+    }
+    fonts.Unload();
+    return result == 0 ? 0 : result;
+}
+
+}  // namespace tr70

@@ -1,0 +1,108 @@
+#include "ui/shell/language.h"
+
+#include "ui/shell/text_keys.h"
+#include "ui/shell/trace.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTranslator>
+#include <QWidget>
+
+namespace tr70 {
+
+namespace {
+constexpr const char* kLanguageKey = "LANGUAGE";
+constexpr const char* kFallbackFace = "DejaVu Sans";
+
+// A translation file name from Language.config must stay inside the translations folder.
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\\') && name != "." && name != "..";
+}
+}  // namespace
+
+Language::Language(QString configPath, QString translationsDir, QString settingsPath, QObject* parent)
+    : QObject(parent),
+      configPath_(std::move(configPath)),
+      translationsDir_(std::move(translationsDir)),
+      settingsPath_(std::move(settingsPath)) {}
+
+Language::~Language() {
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+}
+
+void Language::Reload() { entries_ = ReadLanguageConfig(configPath_); }
+
+int Language::ReadSavedLanguage() const {
+    QSettings settings(settingsPath_, QSettings::IniFormat);
+    const QVariant stored = settings.value(kLanguageKey);
+    if (!stored.isValid()) return 0;
+    bool ok = false;
+    const int id = stored.toString().trimmed().toInt(&ok);
+    const auto entries = ReadLanguageConfig(configPath_);
+    return IndexOfLanguageId(entries, ok ? id : 0).value_or(0);
+}
+
+void Language::SaveLanguage(int id) {
+    QSettings settings(settingsPath_, QSettings::IniFormat);
+    settings.setValue(kLanguageKey, QString::number(id));
+    settings.sync();
+    if (settings.status() == QSettings::NoError) Trace(QStringLiteral("写成功！"));
+}
+
+bool Language::InstallTranslation(const QString& file) {
+    if (!IsPlainFileName(file)) return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file, translationsDir_)) {
+        Trace(QStringLiteral("language file not loaded: %1").arg(file));
+        return false;
+    }
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
+    translator_ = std::move(translator);
+    QCoreApplication::installTranslator(translator_.get());
+    return true;
+}
+
+void Language::LoadInitial() {
+    Reload();
+    if (!entries_.empty()) InstallTranslation(entries_.front().file);
+}
+
+bool Language::FontTableNeedsRebuild(int current, int next) {
+    const bool nextListed = next == 0 || next == 1 || next == 2 || next == 15;
+    const bool currentListed = current == 15 || current == -1 || current == 2 || current == 0;
+    return nextListed || currentListed;
+}
+
+void Language::ApplyLanguage(int index) {
+    Reload();
+    const bool known = index >= 0 && size_t(index) < entries_.size();
+    const LanguageEntry entry = known ? entries_[size_t(index)] : LanguageEntry{};
+    if (index != current_) {
+        if (FontTableNeedsRebuild(current_, index)) {
+            fonts_.Rebuild(entry.font.isEmpty() ? QString::fromLatin1(kFallbackFace) : entry.font);
+            QApplication::setFont(fonts_.Default());
+        }
+        current_ = index;
+    }
+    InstallTranslation(entry.file);
+    if (known) SaveLanguage(entry.id);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        ApplyFonts(w, fonts_);
+        Retext(w);
+        w->update();
+    }
+    Q_EMIT LanguageApplied(index);
+}
+
+void Language::FillLanguageCombo(QComboBox* combo) const {
+    if (!combo) return;
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    for (const LanguageEntry& e : ReadLanguageConfig(configPath_)) AddKeyItem(combo, e.text);
+    combo->setCurrentIndex(current_);
+    combo->setProperty("tr70LastIndex", combo->currentIndex());
+}
+
+}  // namespace tr70

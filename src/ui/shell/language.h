@@ -1,0 +1,65 @@
+#pragma once
+// The program's language: the list of "Language.config", the stored choice (key
+// "LANGUAGE" of the settings file, the language id as decimal text), the installed
+// translation and the font table of the language's face.
+
+#include "ui/shell/font_table.h"
+#include "ui/shell/language_config.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QTranslator;
+
+namespace tr70 {
+
+class Language : public QObject {
+    Q_OBJECT
+public:
+    // configPath: "Language.config"; translationsDir: where the language files are;
+    // settingsPath: the INI file that keeps the choice.
+    Language(QString configPath, QString translationsDir, QString settingsPath, QObject* parent = nullptr);
+    ~Language() override;
+
+    // The index of the stored language id in Language.config; 0 when nothing is
+    // stored, the value is not a number, the id is not listed or the file is missing.
+    int ReadSavedLanguage() const;
+    // Installs the first listed language so that texts resolve before the choice is
+    // applied; changes neither the current index nor the stored choice.
+    void LoadInitial();
+    // Rebuilds the font table when the rules ask for it, installs the language's
+    // translation, stores its id, re-texts and re-fonts every window.
+    void ApplyLanguage(int index);
+    void SaveLanguage(int id);
+    // One item per listed language (its caption key), the current one selected,
+    // without raising a selection notification.
+    void FillLanguageCombo(QComboBox* combo) const;
+
+    int CurrentIndex() const { return current_; }
+    const FontTable& Fonts() const { return fonts_; }
+    const std::vector<LanguageEntry>& Entries() const { return entries_; }
+
+    // Whether switching from `current` to `next` rebuilds the font table.
+    static bool FontTableNeedsRebuild(int current, int next);
+
+Q_SIGNALS:
+    void LanguageApplied(int index);
+
+private:
+    void Reload();
+    bool InstallTranslation(const QString& file);
+
+    QString configPath_;
+    QString translationsDir_;
+    QString settingsPath_;
+    std::vector<LanguageEntry> entries_;
+    std::unique_ptr<QTranslator> translator_;
+    FontTable fonts_;
+    int current_ = -1;
+};
+
+}  // namespace tr70

@@ -1,0 +1,260 @@
+#include "ui/shell/main_window.h"
+
+#include "device/supported_devices.h"
+#include "profile/data_folders.h"
+#include "ui/controls/background_panel.h"
+#include "ui/controls/control_registry.h"
+#include "ui/controls/device_option.h"
+#include "ui/shell/control_factory.h"
+#include "ui/shell/device_detection.h"
+#include "ui/shell/keyboard_stand_in.h"
+#include "ui/shell/language.h"
+#include "ui/shell/layout_loader.h"
+#include "ui/shell/notify_bridge.h"
+#include "ui/shell/placement.h"
+#include "ui/shell/resource_index.h"
+#include "ui/shell/single_instance.h"
+#include "ui/shell/skin_store.h"
+#include "ui/shell/sleep_watcher.h"
+#include "ui/shell/text_keys.h"
+#include "ui/shell/trace.h"
+#include "ui/shell/tray.h"
+#include "ui/shell/window_messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QIcon>
+
+namespace tr70 {
+
+namespace {
+QString Product() { return QString::fromUtf8(kProductName.data(), int(kProductName.size())); }
+}  // namespace
+
+CMainWnd::CMainWnd(UiContext context, ShellServices services)
+    : UiWindow(context, QStringLiteral("XML_MAIN")), services_(std::move(services)) {
+    setObjectName(QStringLiteral("MainWnd"));
+    setWindowTitle(Product());
+    setProperty("plainText", true);
+}
+
+CMainWnd::~CMainWnd() {
+    if (services_.skinObserver) services_.skinObserver->DetachReceiver(this);
+    workers_.StopAll();
+}
+
+QWidget* CMainWnd::CreateControl(const QString& className, QWidget* parent) {
+    if (const QString layout = SubLayoutForTag(className); !layout.isEmpty()) {
+        LayoutLoader loader(Context().resources, Context().factory);
+        QWidget* sub = loader.Load(layout, parent, [this](const QString& c, QWidget* p) { return CreateControl(c, p); });
+        return sub ? sub : new QWidget(parent);
+    }
+    if (const QString cls = ClassForTag(className); !cls.isEmpty()) return Context().factory.Create(cls, parent);
+    return nullptr;
+}
+
+void CMainWnd::InitWindow() {
+    Trace(QStringLiteral("InitWindow"));
+    Context().language.LoadInitial();
+    Retext(this);
+    if (services_.skinObserver) {
+        skinReceiverKey_ = services_.skinObserver->AttachReceiver(this);
+        if (services_.skinStore) {
+            if (const auto stored = services_.skinStore->Load()) ReceiveChange(*stored);
+        }
+    }
+    const QIcon icon(Context().resources.ImagePath(QStringLiteral("common/app_icon.svg")));
+    setWindowIcon(icon);
+    tray_ = new Tray(icon, Product(), this);
+    connect(tray_, &Tray::LeftClicked, this, &CMainWnd::OnTrayLeftClick);
+    connect(tray_, &Tray::RightClicked, this, &CMainWnd::OnTrayRightClick);
+    connect(tray_, &Tray::ExitChosen, this, &CMainWnd::Exit);
+    tray_->Show();
+
+    sleep_ = new SleepWatcher(this);
+    connect(sleep_, &SleepWatcher::Suspending, this, &CMainWnd::OnSuspend);
+    connect(sleep_, &SleepWatcher::Resumed, this, &CMainWnd::OnResume);
+
+    if (QWidget* button = FindControl(QStringLiteral("control_light_status")))
+        SetPlainText(button, LightControl::Caption(lightControl_.Flag()));
+    for (const char* hidden : {"gamemodebtn", "cloudbtn", "smarteyesbtn", "restorebtn"})
+        if (QWidget* w = FindControl(QString::fromLatin1(hidden))) w->setVisible(false);
+}
+
+void CMainWnd::StartUp() {
+    if (initialised_) return;
+    if (services_.instance) services_.instance->Broadcast({InstanceMessageKind::kLightControlNotify, 1, 1});
+
+    Language& language = Context().language;
+    language.ApplyLanguage(language.ReadSavedLanguage());
+    language.FillLanguageCombo(Find<QComboBox>(QStringLiteral("Language_combox")));
+
+    CreateDevices();
+    UpdateNoDeviceLink();
+    hide();
+
+    detection_ = std::make_unique<DeviceDetection>(
+        this,
+        DetectionHandlers{[this](size_t slot) { OnDeviceArrival(slot); },
+                          [this](size_t slot) { OnDeviceRemoval(slot); },
+                          [this] {
+                              firstPassSeen_ = true;
+                              OnProductInstance();
+                          }},
+        services_.detectorTiming);
+    workers_.Start(WorkerSlots::kDetectionSlot, detection_->StartWorker());
+
+    SetTimer(this, timer::kPlacement, kPlacementDelayMs);
+    initialised_ = true;
+}
+
+void CMainWnd::CreateDevices() {
+    devices_ = new DeviceHost(FindControl(QStringLiteral("device_select_layout")), Context().resources.SkinDir(), this);
+    const auto table = SupportedDevices();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const DeviceIdentity& entry = table[i];
+        if (IsPlaceholderEntry(entry) || entry.role != kRoleCommand || entry.type != kTypeKeyboard) continue;
+        CDeviceOptionUI* selector =
+            devices_->AddDevice(std::make_unique<KeyboardStandIn>(), FindControl(QStringLiteral("keyboard_page")));
+        Bridge()->Attach(selector);
+    }
+}
+
+void CMainWnd::UpdateNoDeviceLink() {
+    if (QWidget* link = FindControl(QStringLiteral("No_device_Link")))
+        link->setVisible(!devices_ || !devices_->AnyConnected());
+}
+
+void CMainWnd::OnProductInstance() {
+    UpdateNoDeviceLink();
+    PlaceCentred(this, kMainWindowSize);
+    RestoreAndRaise(this);
+}
+
+void CMainWnd::OnDeviceArrival(size_t slot) {
+    if (!detection_ || !devices_) return;
+    const DeviceIdentity identity = detection_->Slots().Get(slot);
+    if (CDeviceOptionUI* selector = devices_->Attach(identity)) {
+        // The connect-time read runs from the selector's timer, once the page shows the device.
+        SetTimer(selector, timer::kConnectRead, kConnectReadDelayMs);
+    }
+    UpdateNoDeviceLink();
+}
+
+void CMainWnd::OnDeviceRemoval(size_t slot) {
+    if (!detection_ || !devices_) return;
+    const DeviceIdentity identity = detection_->Slots().Get(slot);
+    devices_->Detach(identity, detection_->Slots().LastPath(slot));
+    UpdateNoDeviceLink();
+}
+
+void CMainWnd::OnInstanceMessage(const InstanceMessage& message) {
+    switch (message.kind) {
+    case InstanceMessageKind::kInstance:
+        OnProductInstance();
+        break;
+    case InstanceMessageKind::kLightControlSet:
+        if (const auto flag = LightControl::FromSetMessage(message.wParam, message.lParam))
+            SetLightControl(*flag, false);
+        break;
+    case InstanceMessageKind::kFirmwareProgress:
+        // Relayed to the settings window while it is open; none is open yet.
+        break;
+    case InstanceMessageKind::kLightControlNotify:
+        break;  // sent by this program, not for it
+    }
+}
+
+void CMainWnd::SetLightControl(bool flag, bool broadcast) {
+    lightControl_.Set(flag);
+    if (broadcast && services_.instance)
+        services_.instance->Broadcast({InstanceMessageKind::kLightControlNotify, 1, flag ? 1 : 0});
+    SetPlainText(FindControl(QStringLiteral("control_light_status")), LightControl::Caption(flag));
+    if (devices_) devices_->ForEachDevice([flag](DeviceObject& d) { d.SetLightControl(flag); });
+}
+
+void CMainWnd::OnLanguageMessage(int index) {
+    Language& language = Context().language;
+    language.ApplyLanguage(index);
+    if (devices_) devices_->ForEachDevice([](DeviceObject& d) { d.ReloadTexts(); });
+}
+
+void CMainWnd::OnTrayLeftClick() {
+    if (!poweredOn_) return;
+    UpdateNoDeviceLink();
+    if (isVisible() && !isMinimized()) {
+        hide();
+        return;
+    }
+    PlaceCentred(this, kMainWindowSize);
+    RestoreAndRaise(this);
+    update();
+}
+
+void CMainWnd::OnTrayRightClick() {
+    if (poweredOn_) SetTimer(this, timer::kTrayMenu, kTrayMenuDelayMs);
+}
+
+void CMainWnd::OnSuspend() {
+    poweredOn_ = false;
+    if (devices_) devices_->ForEachDevice([](DeviceObject& d) { d.SetLightControl(false); });
+}
+
+void CMainWnd::OnResume() {
+    poweredOn_ = true;
+    const bool flag = lightControl_.Flag();
+    if (devices_) devices_->ForEachDevice([flag](DeviceObject& d) { d.SetLightControl(flag); });
+}
+
+void CMainWnd::Exit() {
+    if (exiting_) return;
+    exiting_ = true;
+    hide();
+    if (tray_) tray_->Hide();
+    if (skinFrame_) skinFrame_->close();
+    workers_.StopAll();
+    Q_EMIT Exited();
+    QCoreApplication::quit();
+}
+
+bool CMainWnd::ReceiveChange(const SkinChangedParam& param) {
+    auto* root = qobject_cast<CBackgroundUI*>(FindControl(QStringLiteral("root")));
+    if (!root) return true;
+    if (param.useColor) {
+        root->SetBkColor(param.bkColor);
+        root->SetBkImage(QString());
+    } else {
+        root->SetBkColor(0);
+        root->SetBkImage(Context().resources.ImagePath(param.bkImage));
+    }
+    return true;
+}
+
+void CMainWnd::OpenSkinFrame() {
+    if (!services_.skinObserver || !services_.skinStore) return;
+    if (skinFrame_) skinFrame_->close();
+    skinFrame_ = new CSkinFrame(Context(), *services_.skinObserver, *services_.skinStore,
+                                services_.imageChooser ? services_.imageChooser : DefaultImageFileChooser());
+    skinFrame_->Build();
+    skinFrame_->ShowUnder(FindControl(QStringLiteral("skinbtn")));
+}
+
+void CMainWnd::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide();
+}
+
+void CMainWnd::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && devices_) {
+        const bool active = isActiveWindow();
+        devices_->ForEachDevice([active](DeviceObject& d) { d.SetHovered(active); });
+    }
+    UiWindow::changeEvent(event);
+}
+
+}  // namespace tr70

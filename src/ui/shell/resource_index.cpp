@@ -1,0 +1,42 @@
+#include "ui/shell/resource_index.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace tr70 {
+
+bool ResourceIndex::Load(const QString& skinDir, const QString& indexFile) {
+    skinDir_ = skinDir;
+    layouts_.clear();
+    QFile file(QDir(skinDir).filePath(indexFile));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("xml")) continue;
+        const auto attrs = xml.attributes();
+        const QString id = attrs.value("id").toString();
+        const QString path = attrs.value("path").toString();
+        if (!id.isEmpty() && !path.isEmpty()) layouts_.insert(id, path);
+    }
+    if (xml.hasError()) {
+        layouts_.clear();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> ResourceIndex::LayoutPath(const QString& idOrFile) const {
+    const QString relative = layouts_.value(idOrFile, idOrFile);
+    const QString path = QDir(skinDir_).filePath(relative);
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    return path;
+}
+
+QString ResourceIndex::ImagePath(const QString& name) const {
+    if (name.isEmpty() || QDir::isAbsolutePath(name)) return name;
+    return QDir(skinDir_).filePath(name);
+}
+
+}  // namespace tr70

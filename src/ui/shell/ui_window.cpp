@@ -1,0 +1,95 @@
+#include "ui/shell/ui_window.h"
+
+#include "ui/shell/language.h"
+#include "ui/shell/layout_loader.h"
+#include "ui/shell/notify_bridge.h"
+#include "ui/controls/svg_image.h"
+#include "ui/shell/resource_index.h"
+#include "ui/shell/text_keys.h"
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace tr70 {
+
+UiWindow::UiWindow(UiContext context, QString layout, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags | Qt::Window | Qt::FramelessWindowHint), context_(context), layout_(std::move(layout)) {
+    bridge_ = new NotifyBridge(this, this);
+}
+
+UiWindow::~UiWindow() {
+    if (modalLoop_) modalLoop_->exit(0);
+}
+
+bool UiWindow::Build() {
+    LayoutLoader loader(context_.resources, context_.factory);
+    root_ = loader.Load(layout_, this, [this](const QString& className, QWidget* parent) {
+        return CreateControl(className, parent);
+    });
+    if (!root_) return false;
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(root_);
+    resize(root_->size());
+    for (auto* image : findChildren<CSvgImageUI*>())
+        image->SetImage(context_.resources.ImagePath(image->property("image").toString()));
+    BindTexts(this);
+    ApplyFonts(this, context_.language.Fonts());
+    bridge_->Attach(this);
+    WatchCaptions();
+    InitWindow();
+    QTimer::singleShot(0, this, [this] { bridge_->Send(this, notify::kWindowInit); });
+    return true;
+}
+
+QWidget* UiWindow::CreateControl(const QString&, QWidget*) { return nullptr; }
+
+QWidget* UiWindow::FindControl(const QString& name) const {
+    if (name.isEmpty()) return nullptr;
+    if (objectName() == name) return const_cast<UiWindow*>(this);
+    return findChild<QWidget*>(name);
+}
+
+void UiWindow::SetTimer(QWidget* control, int id, int periodMs) { bridge_->SetTimer(control, id, periodMs); }
+void UiWindow::KillTimer(QWidget* control, int id) { bridge_->KillTimer(control, id); }
+
+void UiWindow::WatchCaptions() {
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->property("caption").toBool()) w->installEventFilter(this);
+}
+
+bool UiWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->property("caption").toBool() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (QWindow* handle = windowHandle()) {
+            if (handle->startSystemMove()) return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int UiWindow::ShowModal() {
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    modalCode_ = 0;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    loop.exec();
+    modalLoop_ = nullptr;
+    hide();
+    return modalCode_;
+}
+
+void UiWindow::Close(int code) {
+    modalCode_ = code;
+    if (modalLoop_) modalLoop_->exit(code);
+    hide();
+}
+
+}  // namespace tr70
