@@ -115,6 +115,8 @@ public:
     }
 
     void SendInput(std::span<const uint8_t> report) {
+        // An empty datagram would read as a hang-up on the other side.
+        if (report.empty() || report.size() > kMaxReportBytes) return;
         std::lock_guard lock(clientsMutex_);
         for (int fd : clients_) {
             // A handle that does not read loses reports once its queue is full, as
