@@ -60,7 +60,7 @@ void CKeyboardProfiledata::SetSystemSettings(uint32_t w0, uint32_t w1, uint32_t 
 std::vector<CustomColor> CKeyboardProfiledata::GetCustomColors(int group, int count) {
     count = std::clamp(count, 0, int(json::kMaxWriteIndex) + 1);
     std::vector<CustomColor> colors(static_cast<size_t>(count));
-    if (group < 0 || group > int(json::kMaxWriteIndex)) {
+    if (group < 0 || group > kMaxCustomGroup) {
         custom_colors_ = colors;
         return colors;
     }
@@ -85,7 +85,7 @@ std::vector<CustomColor> CKeyboardProfiledata::GetCustomColors(int group, int co
 
 void CKeyboardProfiledata::SetCustomColors(const std::vector<CustomColor>& colors, int group) {
     custom_colors_ = colors;
-    if (group < 0 || group > int(json::kMaxWriteIndex)) return;
+    if (group < 0 || group > kMaxCustomGroup) return;
     Json::Value& mode = json::MemberForWrite(WritableDocument(), kCustomLightModeKey);
     Json::Value& keys =
         json::ElementForWrite(json::MemberForWrite(mode, kLightColorInfoKey), Json::ArrayIndex(group));

@@ -19,14 +19,17 @@ public:
     SystemSettings GetSystemSettings();
     void SetSystemSettings(uint32_t w0, uint32_t w1, uint32_t w2);
 
+    // Custom-colour groups are numbered by one byte ("CustomGroup" of the lighting state).
+    static constexpr int kMaxCustomGroup = 255;
+
     // The `count` colours of custom-colour group `group`. A group that does not exist
     // yet is created: `count` black keys with alpha 0, and white (255, 255, 255, 255)
     // at kDefaultWhitePositions; the result is the created content. In an existing
-    // group, missing or null keys are created black. A negative group, or one beyond
-    // the writable range, gives `count` zero colours and changes nothing.
+    // group, missing or null keys are created black. A group outside 0-kMaxCustomGroup
+    // gives `count` zero colours and changes nothing.
     std::vector<CustomColor> GetCustomColors(int group, int count);
     // Element k of the group = colour k, for every k of the list. The group index is
-    // not touched.
+    // not touched; a group outside 0-kMaxCustomGroup is ignored.
     void SetCustomColors(const std::vector<CustomColor>& colors, int group);
 
     // "CustomLightMode"."CustomLightModeGroupIndex"; 0 when absent.

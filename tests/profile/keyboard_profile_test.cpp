@@ -260,6 +260,7 @@ TEST_F(KeyboardProfile, CustomColoursAndGroupIndexRoundTripThroughTheFile) {
     // Out-of-range groups read zeros and change nothing.
     const Json::Value before = again.Document();
     EXPECT_EQ(again.GetCustomColors(-1, 3), std::vector<CustomColor>(3));
+    EXPECT_EQ(again.GetCustomColors(256, 3), std::vector<CustomColor>(3));
     EXPECT_EQ(again.GetCustomColors(1 << 30, 3), std::vector<CustomColor>(3));
     again.SetCustomColors(colors, -5);
     EXPECT_EQ(again.Document(), before);
