@@ -89,6 +89,9 @@ void Language::ApplyLanguage(int index) {
     InstallTranslation(entry.file);
     if (known) SaveLanguage(entry.id);
     for (QWidget* w : QApplication::topLevelWidgets()) {
+        // The application font reaches existing windows only once the event loop
+        // runs; a window given the font directly passes it on at once.
+        if (!fonts_.IsEmpty()) w->setFont(fonts_.Default());
         ApplyFonts(w, fonts_);
         Retext(w);
         w->update();

@@ -40,6 +40,7 @@ CMainWnd::CMainWnd(UiContext context, ShellServices services)
 }
 
 CMainWnd::~CMainWnd() {
+    StopNotifications();
     if (services_.skinObserver) services_.skinObserver->DetachReceiver(this);
     workers_.StopAll();
 }

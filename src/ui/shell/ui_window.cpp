@@ -21,7 +21,15 @@ UiWindow::UiWindow(UiContext context, QString layout, QWidget* parent, Qt::Windo
 }
 
 UiWindow::~UiWindow() {
+    StopNotifications();
     if (modalLoop_) modalLoop_->exit(0);
+}
+
+void UiWindow::StopNotifications() {
+    // Controls still raise events (focus, signals) while the window is torn down;
+    // by then the derived window that would receive them is gone.
+    delete bridge_;
+    bridge_ = nullptr;
 }
 
 bool UiWindow::Build() {
@@ -42,7 +50,9 @@ bool UiWindow::Build() {
     bridge_->Attach(this);
     WatchCaptions();
     InitWindow();
-    QTimer::singleShot(0, this, [this] { bridge_->Send(this, notify::kWindowInit); });
+    QTimer::singleShot(0, this, [this] {
+        if (bridge_) bridge_->Send(this, notify::kWindowInit);
+    });
     return true;
 }
 
@@ -54,8 +64,12 @@ QWidget* UiWindow::FindControl(const QString& name) const {
     return findChild<QWidget*>(name);
 }
 
-void UiWindow::SetTimer(QWidget* control, int id, int periodMs) { bridge_->SetTimer(control, id, periodMs); }
-void UiWindow::KillTimer(QWidget* control, int id) { bridge_->KillTimer(control, id); }
+void UiWindow::SetTimer(QWidget* control, int id, int periodMs) {
+    if (bridge_) bridge_->SetTimer(control, id, periodMs);
+}
+void UiWindow::KillTimer(QWidget* control, int id) {
+    if (bridge_) bridge_->KillTimer(control, id);
+}
 
 void UiWindow::WatchCaptions() {
     for (QWidget* w : findChildren<QWidget*>())

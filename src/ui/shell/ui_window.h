@@ -49,6 +49,9 @@ protected:
     virtual QWidget* CreateControl(const QString& className, QWidget* parent);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ends every notification to this window; derived windows call it first thing in
+    // their destructors.
+    void StopNotifications();
 
 private:
     void WatchCaptions();
