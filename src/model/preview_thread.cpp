@@ -45,6 +45,7 @@ void PreviewThread::SetSink(FrameSink sink) {
         std::lock_guard lock(mutex_);
         hasSink_ = static_cast<bool>(sink);
         resync_ = true;
+        sendCurrent_ = true;
         Wake();
     }
     // Waits for a delivery in progress to end.
@@ -65,6 +66,7 @@ void PreviewThread::Resume() {
     std::lock_guard lock(mutex_);
     paused_ = false;
     resync_ = true;
+    sendCurrent_ = true;
     Wake();
 }
 
@@ -136,7 +138,8 @@ void PreviewThread::Run(std::stop_token stop) {
             } else {
                 stepStart += StepDuration(steps);
             }
-            changed = engine_.Step(uint64_t(steps));
+            changed = engine_.Step(uint64_t(steps)) || sendCurrent_;
+            sendCurrent_ = false;
             if (changed) latest_ = frame = engine_.Frame();
         }
         if (!changed) continue;

@@ -36,7 +36,8 @@ public:
     void Stop();   // returns when the thread has ended; may be started again
 
     // After SetSink(nullptr) or Pause() returns, the sink is not called again
-    // until a sink is set and the preview resumed.
+    // until a sink is set and the preview resumed; then it first gets the current
+    // frame, even when the effect stands still.
     void SetSink(FrameSink sink);
     void Pause();
     void Resume();
@@ -68,6 +69,7 @@ private:
     bool hasSink_ = false;
     bool inputChanged_ = false;
     bool resync_ = true;
+    bool sendCurrent_ = false;  // a new consumer gets the current frame even when it is still
     uint64_t delivered_ = 0;
 
     std::mutex sinkMutex_;  // sink_ and each call of it

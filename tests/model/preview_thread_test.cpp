@@ -105,6 +105,21 @@ TEST(PreviewThread, SettingsChangeTheRunningPreview) {
     EXPECT_TRUE(log.WaitFor(2s, [](const KeyColors& f) { return f[0] == KeyColor{0, 0, 9, 255}; }));
 }
 
+TEST(PreviewThread, NewConsumerGetsTheStillFrame) {
+    PreviewThread preview;
+    preview.SetCustomColors(std::vector<CustomColor>(kDefaultKeyCount, CustomColor{4, 5, 6, 255}));
+    preview.SetLighting({kCustomColorEffect, 24, 0, 1, 0, 255, 255, 255});
+    preview.Start();
+    for (int consumer = 0; consumer < 2; ++consumer) {
+        FrameLog log;
+        preview.SetSink(log.Sink());
+        EXPECT_TRUE(log.WaitFor(2s, [](const KeyColors& f) { return f[9] == KeyColor{4, 5, 6, 255}; })) << consumer;
+        preview.Pause();
+        preview.SetSink(nullptr);
+        preview.Resume();
+    }
+}
+
 TEST(PreviewThread, StopsPromptlyWhateverItWaitsFor) {
     struct Case {
         const char* what;
@@ -159,8 +174,9 @@ TEST(PreviewThread, ConcurrentCallersDoNotRace) {
     done = true;
     editor.join();
     pauser.join();
-    preview.Resume();
-    EXPECT_TRUE(log.WaitForCount(log.Count() + 1, 5s));
+    uint64_t before = log.Count();
+    preview.Resume();  // whatever effect it ended on, the consumer gets a frame
+    EXPECT_TRUE(log.WaitForCount(before + 1, 5s));
     preview.Stop();
 }
 
