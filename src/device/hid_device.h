@@ -61,10 +61,15 @@ public:
 
     // 1 when a whole report was transferred, 0 on time-out, cancel or error.
     // timeoutMs = kInfinite waits until a report arrives or another thread closes.
+    // Read copies at most `length` bytes of the next report of this collection (a
+    // longer report is cut). Write sends the buffer as one report: byte 0 is the
+    // report id, 0 for a hidraw node whose descriptor uses none (the kernel drops it).
+    // A node that went away makes both return 0 at once.
     int Read(size_t length, size_t* bytesRead, uint8_t* buffer, int timeoutMs);
     int Write(size_t length, size_t* bytesWritten, const uint8_t* buffer, int timeoutMs);
 
-    // Fills the input data entries from one received input report.
+    // Fills the input data entries from one received input report (see UnpackReport).
+    // False when nothing is open or the report is too short for a matching entry.
     bool Unpack(const uint8_t* report, size_t length);
     const std::vector<HidDataEntry>& InputData() const { return inputData_; }
 

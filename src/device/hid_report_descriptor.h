@@ -107,6 +107,8 @@ struct HidDataEntry {
     uint16_t usagePage = 0;
     uint8_t reportId = 0;
     uint16_t linkCollection = 0;
+    // For values this is the outcome of scaling: rawValue is valid for every status
+    // but kNotUnpacked and kInvalidReportLength.
     HidUnpackStatus status = HidUnpackStatus::kNotUnpacked;
     bool unpacked = false;     // filled from the last unpacked report
 

@@ -48,7 +48,9 @@ public:
 
     // Sends one input report to every open handle. Thread-safe.
     void SendInput(std::span<const uint8_t> report);
-    // Removes the socket and sidecar and drops every connection. Idempotent.
+    // Removes the socket and sidecar and drops every connection. Idempotent. May be
+    // called from the output handler (the connections drop when it returns); the
+    // destructor must not run there.
     void Unplug();
     // Number of currently open handles.
     int OpenHandles() const;

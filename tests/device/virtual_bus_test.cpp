@@ -356,6 +356,20 @@ TEST_F(VirtualBusTest, UnplugEndsReadsAndProbe) {
     device->Unplug();  // idempotent
 }
 
+TEST_F(VirtualBusTest, OutputHandlerMayUnplugItsOwnDevice) {
+    std::unique_ptr<VirtualHidDevice> device;
+    device = PlugComposite([&](std::span<const uint8_t>) { device->Unplug(); });
+    HidDevice hid;
+    ASSERT_TRUE(hid.Open("vhid:kb-if1#4", true, true, true, false));
+    size_t n = 0;
+    ASSERT_EQ(hid.Write(64, &n, Report(4, 1).data(), 1000), 1);
+    std::array<uint8_t, 64> buffer{};
+    EXPECT_EQ(hid.Read(buffer.size(), &n, buffer.data(), 5000), 0);
+    EXPECT_FALSE(HidDevice::Probe("vhid:kb-if1#4"));
+    device->Unplug();  // again from here: now it waits for the device thread to end
+    EXPECT_EQ(device->OpenHandles(), 0);
+}
+
 TEST_F(VirtualBusTest, CloseFromAnotherThreadEndsAnInfiniteReadAtOnce) {
     auto device = PlugComposite();
     HidDevice hid;
