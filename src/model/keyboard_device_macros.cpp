@@ -1,0 +1,44 @@
+// The macro area: the whole macro library packed into one image and written.
+
+#include "model/keyboard_device.h"
+
+#include "model/macro_image.h"
+#include "profile/data_folders.h"
+#include "profile/json_file.h"
+#include "profile/macro_event.h"
+#include "profile/macro_library.h"
+
+namespace tr70 {
+
+int CVantorKeyboardDevice::SyncMacros() {
+    OperationGuard guard(operationMutex_);
+    TrackedChannel& link = Link();
+    if (link.IsOpened()) {
+        DeviceInfo info{};
+        if (link.ReadDeviceInfo(info) == kCommandOk) deviceInfo_ = info;
+    }
+    // A fresh library object: a library file that cannot be read is an empty
+    // library, and an empty library writes nothing.
+    CMacroLibrary library;
+    library.SetMacroFolder(folders_.deviceFolder);
+    library.LoadMacroList();
+    if (library.Count() == 0) return 0;
+
+    std::vector<std::vector<MacroEvent>> macros;
+    macros.reserve(size_t(library.Count()));
+    for (const MacroEntry& entry : library.Entries()) {
+        // A macro file that cannot be read counts as a macro without events.
+        const auto file = IdentifiedFile(folders_.deviceFolder, entry.id, kMacroExtension);
+        macros.push_back(file ? MacroEventsOf(LoadJson(*file)) : std::vector<MacroEvent>{});
+    }
+    const MacroImage image = BuildMacroImage(macros, tr70::MacroMemorySize(deviceInfo_[kMacroBlocksByte]));
+    if (image.eventsOverLimit > 0) return image.eventsOverLimit;
+    if (image.bytes.empty()) return -1;
+
+    if (link.IsOpened()) link.BeginTransfer();
+    if (link.IsOpened()) link.WriteMacros(image.bytes);
+    link.EndTransfer();
+    return 0;
+}
+
+}  // namespace tr70
