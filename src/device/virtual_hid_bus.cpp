@@ -151,7 +151,9 @@ private:
         while (!stop.stop_requested()) {
             fds.clear();
             fds.push_back({wakeFd_, POLLIN, 0});
-            fds.push_back({listenFd_, POLLIN, 0});
+            // Out of descriptors: stop watching the listener (it would stay ready)
+            // until a handle closes.
+            fds.push_back({acceptPaused_ ? -1 : listenFd_, POLLIN, 0});
             for (int fd : clients_) fds.push_back({fd, POLLIN, 0});
             if (poll(fds.data(), fds.size(), -1) < 0) {
                 if (errno == EINTR) continue;
@@ -169,7 +171,11 @@ private:
     void AcceptAll() {
         for (;;) {
             const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                acceptPaused_ = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+                return;
+            }
             std::lock_guard lock(clientsMutex_);
             if (send(fd, &kVirtualHelloByte, 1, MSG_DONTWAIT | MSG_NOSIGNAL) != 1) {
                 close(fd);
@@ -195,6 +201,7 @@ private:
         if (it == clients_.end()) return;
         clients_.erase(it);
         close(fd);
+        acceptPaused_ = false;
         openHandles_.fetch_sub(1);
     }
 
@@ -229,6 +236,7 @@ private:
     std::mutex clientsMutex_;
     std::vector<int> clients_;  // changed only by the device thread, under clientsMutex_
     std::atomic<int> openHandles_{0};
+    bool acceptPaused_ = false;  // device thread only
     std::jthread thread_;
 };
 
