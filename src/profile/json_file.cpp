@@ -161,9 +161,19 @@ int WriteJson(const fs::path& requested, const Json::Value& value) {
         if (!ec) path = resolved;
     }
 
+    // An existing file keeps its permissions, and one the user may not write stays
+    // as it is, as when it was rewritten in place.
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && ::access(path.c_str(), W_OK) != 0) {
+        Trace("wirtejsonFile", errno);
+        return kWriteJsonFailed;
+    }
+
     FileDescriptor fd;
     const fs::path temporary = CreateTemporaryBeside(path, fd);
     if (temporary.empty()) return kWriteJsonFailed;
+    if (exists) ::fchmod(fd.Get(), existing.st_mode & 07777);
 
     bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
     ok = fd.Close() && ok;

@@ -140,6 +140,21 @@ TEST(WriteJson, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"p.Json"});
 }
 
+TEST(WriteJson, KeepsTheFilePermissionsAndRespectsReadOnlyFiles) {
+    TestEnv env;
+    const fs::path file = env.Root() / "p.Json";
+    WriteFileText(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    ASSERT_EQ(WriteJson(file, SampleValue()), kWriteJsonOk);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    if (::geteuid() == 0) return;  // root may write any file
+    WriteFileText(file, "old");
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_EQ(WriteJson(file, SampleValue()), kWriteJsonFailed);
+    EXPECT_EQ(ReadFileText(file), "old");
+}
+
 // A write that fails halfway (the file size limit stops it, even for root) leaves
 // the old file complete and no temporary file.
 TEST(WriteJson, FailedWriteKeepsTheOldFileIntact) {
