@@ -21,6 +21,7 @@ void CBackgroundUI::SetBkImage(const QString& path) {
     image_ = path;
     svg_.reset();
     raster_ = QImage();
+    drawn_ = QPixmap();
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         auto svg = std::make_unique<QSvgRenderer>(path);
         if (svg->isValid()) svg_ = std::move(svg);
@@ -48,13 +49,20 @@ void CBackgroundUI::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), QColor::fromRgba(color_));
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (svg_) {
-        painter.setClipRect(rect());
-        svg_->render(&painter, Cover(svg_->defaultSize(), rect()));
-    } else if (!raster_.isNull()) {
-        painter.drawImage(Cover(raster_.size(), rect()), raster_);
+    if (!HasDrawableImage()) return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (drawn_.size() != pixels) {
+        drawn_ = QPixmap(pixels);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        QPainter image(&drawn_);
+        image.setRenderHint(QPainter::SmoothPixmapTransform);
+        image.setRenderHint(QPainter::Antialiasing);
+        if (svg_) svg_->render(&image, Cover(svg_->defaultSize(), rect()));
+        else image.drawImage(Cover(raster_.size(), rect()), raster_);
     }
+    painter.drawPixmap(0, 0, drawn_);
 }
 
 }  // namespace tr70

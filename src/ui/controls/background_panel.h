@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,7 @@ private:
     QString image_;
     std::unique_ptr<QSvgRenderer> svg_;
     QImage raster_;
+    QPixmap drawn_;  // the image at the panel's size and pixel ratio, drawn once per size
 };
 
 }  // namespace tr70

@@ -128,6 +128,7 @@ void CMainWnd::UpdateNoDeviceLink() {
 }
 
 void CMainWnd::OnProductInstance() {
+    Trace(QStringLiteral("main window restored and raised"));
     UpdateNoDeviceLink();
     PlaceCentred(this, kMainWindowSize);
     RestoreAndRaise(this);

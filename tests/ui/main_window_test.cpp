@@ -1,0 +1,213 @@
+// The main window against the emulated keyboard (tr70-sim as a child process): start-up
+// visibility, attach and detach, close and exit, light control, language, tray.
+#include "support/sim_process.h"
+#include "support/test_env.h"
+#include "ui/controls/device_option.h"
+#include "ui/shell/device_detection.h"
+#include "ui/shell/keyboard_stand_in.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/single_instance.h"
+#include "ui/shell/skin_store.h"
+#include "ui/shell/tray.h"
+#include "ui_test_support.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocalSocket>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace tr70::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bench = std::make_unique<UiBench>(Path("settings.ini"));
+        store = std::make_unique<SkinStore>(Path("main.ini"));
+        QDir().mkpath(QString::fromStdString(env.RuntimeDir().string()));
+        instance = std::make_unique<SingleInstance>(QString::fromStdString(env.RuntimeDir().string()), "P");
+        ASSERT_TRUE(instance->Acquire());
+        ASSERT_TRUE(instance->Listen());
+    }
+    void TearDown() override {
+        window.reset();
+        if (sim.Running()) sim.Stop();
+    }
+    QString Path(const char* name) const { return QString::fromStdString((env.Root() / name).string()); }
+
+    void Open() {
+        ShellServices services;
+        services.instance = instance.get();
+        services.skinObserver = &observer;
+        services.skinStore = store.get();
+        window = std::make_unique<CMainWnd>(bench->Context(), services);
+        ASSERT_TRUE(window->Build());
+        QObject::connect(instance.get(), &SingleInstance::MessageReceived, window.get(), &CMainWnd::OnInstanceMessage);
+    }
+    void StartKeyboard() { ASSERT_TRUE(sim.Start({"--name", "kb"})) << sim.Error(); }
+
+    bool LinkShown() const { return !window->FindControl("No_device_Link")->isHidden(); }
+    CDeviceOptionUI* Selector() const { return window->findChild<CDeviceOptionUI*>(); }
+    bool Attached() const { return Selector() && !Selector()->isHidden() && !LinkShown(); }
+    KeyboardStandIn* Keyboard() const {
+        return window->Devices() ? dynamic_cast<KeyboardStandIn*>(window->Devices()->Current()) : nullptr;
+    }
+
+    TestEnv env;
+    SimProcess sim;
+    std::unique_ptr<UiBench> bench;
+    std::unique_ptr<SkinStore> store;
+    std::unique_ptr<SingleInstance> instance;
+    SkinObserver observer;
+    std::unique_ptr<CMainWnd> window;
+};
+
+TEST_F(MainWindowTest, HiddenUntilTheFirstDetectionPassThenShownAtWorkingSize) {
+    Open();
+    bool shownEarly = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!window->FirstPassSeen() && window->isVisible()) shownEarly = true;
+        return window->FirstPassSeen();
+    }));
+    EXPECT_FALSE(shownEarly);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(LinkShown());
+    EXPECT_TRUE(Selector()->isHidden());
+    EXPECT_EQ(window->size(), QSize(1099, 741));
+    EXPECT_EQ(window->Workers().RunningCount(), 1);
+    EXPECT_TRUE(window->Workers().Running(WorkerSlots::kDetectionSlot));
+}
+
+TEST_F(MainWindowTest, KeyboardArrivalAttachesAndRemovalBringsNoDeviceBackQuickly) {
+    StartKeyboard();
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen(); }));
+    ASSERT_TRUE(WaitFor([&] { return Attached(); }));
+    ASSERT_NE(Keyboard(), nullptr);
+    EXPECT_TRUE(Keyboard()->IsCommandOpened());
+    EXPECT_TRUE(Keyboard()->IsListenerOpen());
+    EXPECT_TRUE(Selector()->IsSelected());
+    EXPECT_TRUE(window->FindControl("keyboard_page")->isVisible());
+
+    ASSERT_EQ(sim.Stop(), 0);
+    QElapsedTimer gone;
+    gone.start();
+    ASSERT_TRUE(WaitFor([&] { return LinkShown(); }, 3000ms));
+    EXPECT_LT(gone.elapsed(), 300) << "No_device_Link came back after " << gone.elapsed() << " ms";
+    EXPECT_TRUE(Selector()->isHidden());
+    EXPECT_EQ(window->Devices()->Current(), nullptr);
+    EXPECT_FALSE(window->FindControl("keyboard_page")->isVisible());
+
+    StartKeyboard();
+    ASSERT_TRUE(WaitFor([&] { return Attached(); }));
+    EXPECT_TRUE(Keyboard()->IsCommandOpened());
+}
+
+TEST_F(MainWindowTest, CloseOnlyHidesAndTrayExitStopsEveryWorkerWithinASecond) {
+    StartKeyboard();
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Attached() && window->isVisible(); }));
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    window->OnTrayLeftClick();
+    EXPECT_TRUE(window->isVisible());
+    window->Find<QAbstractButton>("closebtn")->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->Workers().RunningCount(), 1);
+
+    bool exited = false;
+    QObject::connect(window.get(), &CMainWnd::Exited, [&] { exited = true; });
+    QElapsedTimer clock;
+    clock.start();
+    window->TrayIcon()->ExitAction()->trigger();
+    EXPECT_TRUE(exited);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(window->Workers().RunningCount(), 0);
+    EXPECT_FALSE(window->Detection()->Detector().Running());
+    EXPECT_FALSE(window->TrayIcon()->Visible());
+}
+
+TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms) {
+    StartKeyboard();
+    QLocalSocket peer;  // a lighting partner, connected before the program starts
+    peer.connectToServer(instance->SocketPath());
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    ASSERT_TRUE(WaitFor([&] { return instance->PeerCount() == 1; }));
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Attached(); }));
+    ASSERT_TRUE(WaitFor([&] { return peer.canReadLine(); }));
+    EXPECT_EQ(peer.readLine(), "light-control-notify 1 1\n");  // at window start-up
+
+    auto* button = window->Find<QAbstractButton>("control_light_status");
+    EXPECT_EQ(button->text(), "控制灯光");
+    button->click();
+    EXPECT_FALSE(window->LightControlFlag());
+    EXPECT_EQ(button->text(), "不控制灯光");
+    EXPECT_FALSE(Keyboard()->LightControl());
+    ASSERT_TRUE(WaitFor([&] { return peer.canReadLine(); }));
+    EXPECT_EQ(peer.readLine(), "light-control-notify 1 0\n");
+
+    peer.write("light-control-set 2 1\nlight-control-set 1 5\n");  // not valid requests
+    peer.write("light-control-set 1 1\n");
+    ASSERT_TRUE(WaitFor([&] { return window->LightControlFlag(); }));
+    EXPECT_EQ(button->text(), "控制灯光");
+    EXPECT_TRUE(Keyboard()->LightControl());
+    QTest::qWait(50);
+    EXPECT_FALSE(peer.canReadLine()) << "a set request must not be answered with a broadcast";
+
+    window->OnSuspend();
+    EXPECT_FALSE(Keyboard()->LightControl());
+    window->OnResume();
+    EXPECT_TRUE(Keyboard()->LightControl());
+}
+
+TEST_F(MainWindowTest, LanguageChoiceRetextsTheWindowAndIsUsedAtTheNextStart) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen(); }));
+    auto* title = window->Find<QLabel>("no_device_title");
+    auto* combo = window->Find<QComboBox>("Language_combox");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(title->text(), "No keyboard connected");
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(title->text(), "未检测到键盘");
+    EXPECT_EQ(window->Find<QAbstractButton>("nodevice_ok_btn")->text(), "隐藏到托盘");
+    EXPECT_EQ(combo->itemText(0), "English");
+    EXPECT_EQ(window->TrayIcon()->ExitAction()->text(), "退出");
+
+    window.reset();
+    bench = std::make_unique<UiBench>(Path("settings.ini"));  // a new start
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->Initialised(); }));
+    EXPECT_EQ(window->Find<QLabel>("no_device_title")->text(), "未检测到键盘");
+    EXPECT_EQ(window->Find<QComboBox>("Language_combox")->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, TrayLeftClickTogglesAndRightClickOpensTheMenuAboveTheCursor) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen(); }));
+    ASSERT_TRUE(window->isVisible());
+    window->OnTrayLeftClick();
+    EXPECT_FALSE(window->isVisible());
+    window->OnTrayLeftClick();
+    EXPECT_TRUE(window->isVisible());
+
+    QCursor::setPos(400, 300);
+    window->OnTrayRightClick();
+    QMenu* menu = window->TrayIcon()->Menu();
+    EXPECT_FALSE(menu->isVisible()) << "the menu opens from a timer, not at once";
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 1000ms));
+    EXPECT_EQ(menu->pos(), QCursor::pos() - QPoint(0, 50));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->objectName(), "exit");
+    menu->close();
+}
+
+}  // namespace
+}  // namespace tr70::test
