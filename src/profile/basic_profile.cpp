@@ -31,6 +31,14 @@ constexpr LightInfoField kLightInfoIntegers[] = {
 };
 constexpr const char* kMultiColorKey = "MultiColor";
 
+// A file with content that is not a profile (a hand edit gone wrong) is about to be
+// replaced: keep it beside as <name>.broken so that nothing the user wrote is lost.
+void KeepUnreadableFile(const fs::path& path) {
+    if (ReadTextFile(path).empty()) return;  // missing or empty: nothing to keep
+    std::error_code ec;
+    fs::rename(path, fs::path(path.string() + std::string(CBasicProfiledata::kBrokenSuffix)), ec);
+}
+
 // Key indices are 16 bits wide; a longer "KeyList" is read up to that limit.
 constexpr Json::ArrayIndex kMaxKeyCount = 0x10000;
 
@@ -40,6 +48,7 @@ int CBasicProfiledata::Save() { return StoreDeviceEntry(document_, profile_path_
 
 int CBasicProfiledata::StoreDeviceEntry(const Json::Value& document, const fs::path& path) {
     Json::Value root = LoadJson(path);
+    if (!root.isObject()) KeepUnreadableFile(path);
     json::ElementForWrite(json::MemberForWrite(root, kDeviceKey), Json::ArrayIndex(device_index_)) =
         document;
     return WriteDocument(root, path);
@@ -67,6 +76,7 @@ Json::Value CBasicProfiledata::Load(const fs::path& path) {
     document_ = json::Element(json::GetArray(root, kDeviceKey), int64_t{device_index_});
     if (!document_.isObject()) {
         // The file lacks this device's section: repair it from the default profile.
+        if (!root.isObject()) KeepUnreadableFile(path);
         const Json::Value defaults = LoadJson(default_profile_path_);
         document_ = json::Element(json::GetArray(defaults, kDeviceKey), int64_t{device_index_});
         json::ElementForWrite(json::MemberForWrite(root, kDeviceKey),

@@ -15,6 +15,7 @@
 // The owning device object calls every operation from one thread; no locks.
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <json/value.h>
@@ -34,7 +35,8 @@ public:
     // Stores the document into the current profile file.
     virtual int Save();
     // Read-modify-write of `path`: root "Device"[device index] = document; every other
-    // key of the file survives. A root that is not an object starts over as one.
+    // key of the file survives. A file that does not hold a JSON object is moved aside
+    // to `path` + kBrokenSuffix and starts over as one.
     virtual int StoreDeviceEntry(const Json::Value& document, const std::filesystem::path& path);
     // Writes `value` as the whole content of `path`.
     virtual int WriteDocument(const Json::Value& value, const std::filesystem::path& path);
@@ -53,7 +55,9 @@ public:
     // Reads "Device"[device index] of the file at `path` as the document and returns a
     // copy. When the file has no such section (missing file, broken file, no "Device",
     // or a section that is not an object), the default profile's section is taken and
-    // written into the file at `path`, keeping the file's other keys.
+    // written into the file at `path`, keeping the file's other keys. A file with content
+    // that is not a JSON object is first moved aside to `path` + kBrokenSuffix.
+    static constexpr std::string_view kBrokenSuffix = ".broken";
     Json::Value Load(const std::filesystem::path& path);
 
     // The device section as held in memory (null until loaded).

@@ -73,9 +73,15 @@ TEST_F(KeyboardProfile, FileWithoutASectionIsRepairedKeepingItsKeys) {
         {"root is an array", R"([{"Device": []}])", false},
         {"empty file", "", false},
     };
+    const fs::path broken = path.string() + ".broken";
     for (const auto& c : cases) {
+        fs::remove(broken);
         WriteFileText(path, c.text);
         EXPECT_EQ(record.Load(path), DefaultSection()) << c.name;
+        // Content that is not a profile at all is kept aside, never just dropped.
+        const bool unreadable = !c.keeps_names && !c.text.empty();
+        EXPECT_EQ(fs::exists(broken), unreadable) << c.name;
+        if (unreadable) EXPECT_EQ(ReadFileText(broken), c.text) << c.name;
         const Json::Value file = LoadJson(path);
         EXPECT_EQ(file["Device"][0], DefaultSection()) << c.name;
         if (c.keeps_names) {
@@ -84,6 +90,14 @@ TEST_F(KeyboardProfile, FileWithoutASectionIsRepairedKeepingItsKeys) {
             EXPECT_EQ(file["extra"], Parse("[1]")) << c.name;
         }
     }
+}
+
+TEST_F(KeyboardProfile, SaveOverAnUnreadableFileKeepsItAside) {
+    record.Load(path);
+    WriteFileText(path, "{ \"profilename\": \"edited by hand\" ");
+    ASSERT_EQ(record.Save(), kWriteJsonOk);
+    EXPECT_EQ(LoadJson(path)["Device"][0], DefaultSection());
+    EXPECT_EQ(ReadFileText(path.string() + ".broken"), "{ \"profilename\": \"edited by hand\" ");
 }
 
 TEST_F(KeyboardProfile, LoadingAnIntactFileDoesNotRewriteIt) {
