@@ -7,6 +7,7 @@
 #include "ui/shell/control_factory.h"
 #include "ui/shell/language.h"
 #include "ui/shell/resource_index.h"
+#include "ui/shell/style_sheet.h"
 #include "ui/shell/ui_context.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ struct UiBench {
         App();
         resources.Load(SourceSkinDir());
         RegisterControls(factory);
+        ApplyStyleSheet(SourceSkinDir());
     }
     UiContext Context() { return UiContext{resources, factory, language}; }
 

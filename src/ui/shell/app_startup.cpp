@@ -11,26 +11,17 @@
 #include "ui/shell/resource_index.h"
 #include "ui/shell/single_instance.h"
 #include "ui/shell/skin_store.h"
+#include "ui/shell/style_sheet.h"
 #include "ui/shell/trace.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 
 namespace tr70 {
 
 namespace {
 
 QString Product() { return QString::fromUtf8(kProductName.data(), int(kProductName.size())); }
-
-void ApplyStyleSheet(QApplication& app, const QString& skinDir) {
-    QFile style(QDir(skinDir).filePath(QStringLiteral("style.qss")));
-    if (!style.open(QIODevice::ReadOnly)) return;
-    QString sheet = QString::fromUtf8(style.readAll());
-    // Image urls in the sheet are relative to the skin folder.
-    sheet.replace(QStringLiteral("url(\""), QStringLiteral("url(\"") + skinDir + QLatin1Char('/'));
-    app.setStyleSheet(sheet);
-}
 
 }  // namespace
 
@@ -55,7 +46,7 @@ int RunApplication(int argc, char** argv) {
     if (!resources.Load(SkinDir())) Trace(QStringLiteral("res.xml not found in %1").arg(SkinDir()));
     ControlFactory factory;
     RegisterControls(factory);
-    ApplyStyleSheet(app, resources.SkinDir());
+    ApplyStyleSheet(resources.SkinDir());
     Language language(QDir(ApplicationDataDir()).filePath(QStringLiteral("Language.config")), TranslationsDir(),
                       SettingsFilePath());
     SkinObserver skinObserver;

@@ -61,9 +61,8 @@ void CMainWnd::InitWindow() {
     Retext(this);
     if (services_.skinObserver) {
         skinReceiverKey_ = services_.skinObserver->AttachReceiver(this);
-        if (services_.skinStore) {
-            if (const auto stored = services_.skinStore->Load()) ReceiveChange(*stored);
-        }
+        const auto stored = services_.skinStore ? services_.skinStore->Load() : std::nullopt;
+        ReceiveChange(stored.value_or(SkinChangedParam{false, 0, QString::fromLatin1(kDefaultBackground)}));
     }
     const QIcon icon(Context().resources.ImagePath(QStringLiteral("common/app_icon.svg")));
     setWindowIcon(icon);
@@ -77,6 +76,7 @@ void CMainWnd::InitWindow() {
     connect(sleep_, &SleepWatcher::Suspending, this, &CMainWnd::OnSuspend);
     connect(sleep_, &SleepWatcher::Resumed, this, &CMainWnd::OnResume);
 
+    SetPlainText(FindControl(QStringLiteral("version_label")), QStringLiteral("v" TR70_VERSION));
     if (QWidget* button = FindControl(QStringLiteral("control_light_status")))
         SetPlainText(button, LightControl::Caption(lightControl_.Flag()));
     for (const char* hidden : {"gamemodebtn", "cloudbtn", "smarteyesbtn", "restorebtn"})

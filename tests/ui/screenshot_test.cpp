@@ -1,0 +1,69 @@
+// Pictures of the main window in both languages, with the keyboard attached and without,
+// written to <build>/screenshots/ for review. Also checks that they show what they claim.
+#include "support/sim_process.h"
+#include "support/test_env.h"
+#include "ui/controls/device_option.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/skin_store.h"
+#include "ui_test_support.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace tr70::test {
+namespace {
+
+QString ShotDir() { return QStringLiteral(TR70_BIN_DIR "/../screenshots"); }
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bench = std::make_unique<UiBench>(QString::fromStdString((env.Root() / "settings.ini").string()));
+        store = std::make_unique<SkinStore>(QString::fromStdString((env.Root() / "main.ini").string()));
+        QDir().mkpath(ShotDir());
+    }
+
+    // Opens the window in `language`, with or without a keyboard, and saves its picture.
+    QImage Shoot(int language, bool keyboard, const QString& name) {
+        SimProcess sim;
+        if (keyboard) EXPECT_TRUE(sim.Start({"--name", "shot"})) << sim.Error();
+        ShellServices services;
+        services.skinObserver = &observer;
+        services.skinStore = store.get();
+        CMainWnd window(bench->Context(), services);
+        EXPECT_TRUE(window.Build());
+        EXPECT_TRUE(WaitFor([&] { return window.FirstPassSeen(); }));
+        window.Find<QComboBox>("Language_combox")->setCurrentIndex(language);
+        auto* selector = window.findChild<CDeviceOptionUI*>();
+        EXPECT_TRUE(WaitFor([&] { return selector && selector->isHidden() != keyboard; }));
+        QTest::qWait(50);
+        const QImage image = window.grab().toImage();
+        const QString path = ShotDir() + "/" + name + ".png";
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        return image;
+    }
+
+    TestEnv env;
+    std::unique_ptr<UiBench> bench;
+    std::unique_ptr<SkinStore> store;
+    SkinObserver observer;
+};
+
+TEST_F(ScreenshotTest, MainWindowInBothLanguagesWithAndWithoutKeyboard) {
+    const QImage enKeyboard = Shoot(0, true, "main_en_keyboard");
+    const QImage enEmpty = Shoot(0, false, "main_en_no_keyboard");
+    const QImage zhKeyboard = Shoot(1, true, "main_zh_CN_keyboard");
+    const QImage zhEmpty = Shoot(1, false, "main_zh_CN_no_keyboard");
+    for (const QImage* image : {&enKeyboard, &enEmpty, &zhKeyboard, &zhEmpty}) {
+        EXPECT_EQ(image->size() / image->devicePixelRatio(), QSize(1099, 741));
+    }
+    EXPECT_NE(enKeyboard, enEmpty);
+    EXPECT_NE(enKeyboard, zhKeyboard);
+    EXPECT_NE(enEmpty, zhEmpty);
+}
+
+}  // namespace
+}  // namespace tr70::test
