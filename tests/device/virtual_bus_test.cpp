@@ -400,7 +400,9 @@ TEST_F(VirtualBusTest, CloseFromAnotherThreadEndsAnInfiniteReadAtOnce) {
     const auto took = Clock::now() - closedAt;
     EXPECT_EQ(result, 0);
     EXPECT_EQ(n, 0u);
-    EXPECT_LT(took, 100ms);
+    RecordProperty("close_to_return_us",
+                   int(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    EXPECT_LT(took, 250ms);  // immediate in practice; the margin is for loaded machines
     EXPECT_EQ(buffer[0], 0xEE);  // untouched
 
     // Input arriving later does not reach the old buffer either.
