@@ -35,6 +35,10 @@ public:
         if (options_.name == "tr70") options_.name = "kb";
     }
 
+    // Before Start: the keyboard logs every report to TracePath().
+    void EnableTrace() { options_.traceFile = TracePath().string(); }
+    std::filesystem::path TracePath() const { return env.Root() / "trace.log"; }
+
     // Plugs the keyboard, builds the device's page (profile list, first profile) and
     // attaches the command channel. The connect-time read is left to the test.
     bool Start(bool withListener = false) {
