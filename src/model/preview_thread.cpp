@@ -41,16 +41,24 @@ void PreviewThread::Wake() {
 }
 
 void PreviewThread::SetSink(FrameSink sink) {
-    {
+    const bool attach = static_cast<bool>(sink);
+    if (!attach) {
         std::lock_guard lock(mutex_);
-        hasSink_ = static_cast<bool>(sink);
+        hasSink_ = false;
+        Wake();
+    }
+    {
+        // Waits for a delivery in progress to end.
+        std::lock_guard sinkLock(sinkMutex_);
+        sink_ = std::move(sink);
+    }
+    if (attach) {
+        std::lock_guard lock(mutex_);
+        hasSink_ = true;
         resync_ = true;
         sendCurrent_ = true;
         Wake();
     }
-    // Waits for a delivery in progress to end.
-    std::lock_guard sinkLock(sinkMutex_);
-    sink_ = std::move(sink);
 }
 
 void PreviewThread::Pause() {
@@ -122,7 +130,7 @@ void PreviewThread::Run(std::stop_token stop) {
                 resync_ = false;
             }
             inputChanged_ = false;
-            const uint64_t ahead = std::min<uint64_t>(engine_.StepsUntilChange(), kMaxSleepSteps);
+            const uint64_t ahead = sendCurrent_ ? 0 : std::min<uint64_t>(engine_.StepsUntilChange(), kMaxSleepSteps);
             const auto deadline = stepStart + StepDuration(ahead);
             if (ahead > 0 &&
                 wake_.wait_until(lock, stop, deadline, [this] { return inputChanged_ || !Runnable(); }) &&
