@@ -12,6 +12,7 @@
 #include "ui/shell/single_instance.h"
 #include "ui/shell/skin_store.h"
 #include "ui/shell/style_sheet.h"
+#include "ui/shell/quit_signals.h"
 #include "ui/shell/trace.h"
 
 #include <QApplication>
@@ -22,6 +23,14 @@ namespace tr70 {
 namespace {
 
 QString Product() { return QString::fromUtf8(kProductName.data(), int(kProductName.size())); }
+
+// "--tray": start hidden in the tray (for a start at login); the window shows on a tray
+// click or a second start.
+bool StartsInTray(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--tray") return true;
+    return false;
+}
 
 }  // namespace
 
@@ -58,8 +67,11 @@ int RunApplication(int argc, char** argv) {
         services.instance = &instance;
         services.skinObserver = &skinObserver;
         services.skinStore = &skinStore;
+        services.startInTray = StartsInTray(argc, argv);
         CMainWnd window(UiContext{resources, factory, language}, services);
         window.Build();
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &window, &CMainWnd::Exit);
         PlaceCentred(&window, kMainWindowStartSize);
         QObject::connect(&instance, &SingleInstance::MessageReceived, &window, &CMainWnd::OnInstanceMessage);
         result = app.exec();

@@ -101,7 +101,9 @@ void CMainWnd::StartUp() {
                           [this](size_t slot) { OnDeviceRemoval(slot); },
                           [this] {
                               firstPassSeen_ = true;
-                              OnProductInstance();
+                              Trace(QStringLiteral("first detection pass done"));
+                              if (services_.startInTray) UpdateNoDeviceLink();
+                              else OnProductInstance();
                           }},
         services_.detectorTiming);
     workers_.Start(WorkerSlots::kDetectionSlot, detection_->StartWorker());
@@ -249,6 +251,12 @@ void CMainWnd::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     hide();
+}
+
+void CMainWnd::showEvent(QShowEvent* event) {
+    if (!everShown_) Trace(QStringLiteral("main window shown"));
+    everShown_ = true;
+    UiWindow::showEvent(event);
 }
 
 void CMainWnd::changeEvent(QEvent* event) {

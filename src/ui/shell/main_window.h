@@ -32,6 +32,7 @@ struct ShellServices {
     SkinStore* skinStore = nullptr;
     ImageFileChooser imageChooser;
     DetectorTiming detectorTiming;
+    bool startInTray = false;  // the detection's first pass leaves the window hidden
 };
 
 class CMainWnd : public UiWindow, public SkinReceiver {
@@ -72,6 +73,7 @@ protected:
     QWidget* CreateControl(const QString& className, QWidget* parent) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void StartUp();
@@ -97,6 +99,7 @@ private:
     bool poweredOn_ = true;
     bool displayChanged_ = false;
     bool exiting_ = false;
+    bool everShown_ = false;
     std::unique_ptr<DeviceDetection> detection_;
     WorkerSlots workers_;  // after detection_: stopped before it goes
 };
