@@ -1,0 +1,152 @@
+// The keyboard device against a keyboard that fails to answer, refuses, sends a stray
+// reply or answers late: every operation ends within its commands' time-outs,
+// returns what the protocol description gives, reports the first failing command
+// through LastTransferStatus, and leaves the profile file whole.
+
+#include "support/keyboard_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace tr70 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::KeyboardRig;
+
+// Requests of a connect with 126 keys: begin (1), information (2), key map in seven
+// chunks (3-9), key extra in three (10-12), end (13), active profile (14), block (15).
+constexpr uint64_t kConnectRequests = 15;
+// After the connect, the key panel's save with an empty macro library: information
+// (16) for the macros, information (17), begin (18), key map (19-25), end (26).
+
+struct Case {
+    const char* name;
+    std::vector<std::string> faults;
+    bool faultInConnect;  // the fault hits the connect itself
+    int (*operation)(CVantorKeyboardDevice&);
+    int result;           // the operation's return value
+    int status;           // LastTransferStatus afterwards
+    std::chrono::milliseconds limit;
+    std::function<void(KeyboardRig&)> check;
+};
+
+int Connect(CVantorKeyboardDevice& device) {
+    device.OnConnected();
+    return 1;
+}
+
+int SaveKeyA(CVantorKeyboardDevice& device) {
+    device.ApplyKeyAssignment(0, {0x20, 0x00, 0x04});
+    return device.SaveKeysToKeyboard();
+}
+
+int SetPolling(CVantorKeyboardDevice& device) { return device.ChangeSystemSettings({.pollingRate = 1}); }
+
+int Backlight(CVantorKeyboardDevice& device) {
+    device.SetBacklight(false);
+    return 1;
+}
+
+int SyncMacros(CVantorKeyboardDevice& device) { return device.SyncMacros(); }
+
+void WriteOneMacro(const std::filesystem::path& folder) {
+    Json::Value library;
+    library["MacroInfo"][0]["MacroName"] = "macro_1";
+    library["MacroInfo"][0]["Guid"] = "2024_01_01_00_00_00_001";
+    Json::Value file;
+    for (int i = 0; i < 40; ++i) {
+        file["Events"][i]["Type"] = 10;
+        file["Events"][i]["Button"] = 4;
+        file["Events"][i]["Action"] = i % 2 ? "up" : "down";
+        file["Events"][i]["Delay"] = "5";
+    }
+    WriteJson(folder / "2024_01_01_00_00_00_001.mac", file);
+    WriteJson(folder / "macro.config", library);
+}
+
+std::vector<Case> Cases() {
+    return {
+        {"no reply to the information block", {"noreply@2"}, true, Connect, 1, kCommandNoReply, 3000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots(), EmptyKeySlotMap()); }},
+        {"stray reply inside the key-map read", {"echo@4"}, true, Connect, 1, kCommandOk, 2000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots()[0], 5); }},
+        {"active profile refused", {"status=ff@14"}, true, Connect, 1, kCommandRefused, 2000ms,
+         [](KeyboardRig& rig) {
+             // Nothing read: the list's own selection (button 3 on first start) stays.
+             EXPECT_EQ(rig.device->Profiles().slot, 3);
+             EXPECT_FALSE(rig.device->LastParameterBlock());
+         }},
+        {"parameter block refused", {"status=fe@15"}, true, Connect, 1, kCommandRefusedRange, 2000ms,
+         [](KeyboardRig& rig) {
+             // The profile keeps its own lighting instead of taking a block of zeros.
+             EXPECT_EQ(rig.Section()["LightInfo"]["SelectItem"].asInt(), 1);
+             EXPECT_EQ(rig.Section()["LightInfo"]["Red"].asInt(), 255);
+             EXPECT_EQ(rig.Section()["LightInfo"]["Green"].asInt(), 0);
+         }},
+        {"slow replies within the time-out", {"delay=150"}, true, Connect, 1, kCommandOk, 6000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots()[0], 5); }},
+        {"key-map chunk refused", {"status=fe@20"}, false, SaveKeyA, 0, kCommandRefusedRange, 2000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004); }},
+        {"no reply to a key-map chunk", {"noreply@21"}, false, SaveKeyA, 0, kCommandNoReply, 3000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004); }},
+        {"parameter write refused", {"status=ff@18"}, false, SetPolling, 1, kCommandRefused, 2000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["SystemStages"]["PollingRate"].asInt(), 1); }},
+        // Each command gives up after its second: begin, information, end and the
+        // active profile, then nothing more is asked.
+        {"every reply too late", {"delay=1200"}, true, Connect, 1, kCommandNoReply, 7000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots(), EmptyKeySlotMap()); }},
+        {"no reply to the backlight byte", {"noreply@16"}, false, Backlight, 1, kCommandNoReply, 2000ms,
+         [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["LightInfo"]["LedStaus"].asInt(), 0); }},
+        {"macro chunk refused", {"status=ff@19"}, false, SyncMacros, 0, kCommandRefused, 2000ms, nullptr},
+    };
+}
+
+TEST(KeyboardDeviceFaults, OperationsEndInTimeAndKeepTheFilesWhole) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        sim::SimOptions options;
+        for (const std::string& fault : c.faults) ASSERT_TRUE(options.faults.Add(fault, nullptr));
+        KeyboardRig rig(options);
+        ASSERT_TRUE(rig.Start());
+        if (!c.faultInConnect) {
+            rig.device->OnConnected();
+            ASSERT_EQ(rig.keyboard->RequestCount(), kConnectRequests);
+            ASSERT_EQ(rig.device->LastTransferStatus(), kCommandOk);
+            if (c.operation == SyncMacros) WriteOneMacro(rig.DeviceFolder());
+        }
+        rig.device->ResetTransferStatus();
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.operation(*rig.device), c.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.limit);
+        EXPECT_EQ(rig.device->LastTransferStatus(), c.status);
+
+        // The profile file and the list are whole JSON documents.
+        EXPECT_TRUE(rig.ProfileFile().isObject());
+        EXPECT_TRUE(rig.Section().isObject());
+        EXPECT_TRUE(LoadJson(rig.DeviceFolder() / "ProfileList.ini").isObject());
+        if (c.check) c.check(rig);
+    }
+}
+
+TEST(KeyboardDeviceFaults, DetachDuringAnOperationEndsItAtOnce) {
+    sim::SimOptions options;
+    ASSERT_TRUE(options.faults.Add("delay=800", nullptr));
+    KeyboardRig rig(options);
+    ASSERT_TRUE(rig.Start());
+    std::thread worker([&] { rig.device->OnConnected(); });
+    std::this_thread::sleep_for(200ms);
+    const auto start = std::chrono::steady_clock::now();
+    rig.device->DetachCommand(rig.CommandSlot());
+    worker.join();
+    // The waiting exchange ends with the close; the rest finds the channel closed.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_FALSE(rig.device->IsCommandOpened());
+    EXPECT_TRUE(rig.ProfileFile().isObject());
+}
+
+}  // namespace
+}  // namespace tr70
