@@ -13,6 +13,7 @@
 #include "ui/shell/skin_store.h"
 #include "ui/shell/style_sheet.h"
 #include "ui/shell/quit_signals.h"
+#include "ui/shell/screenshot_mode.h"
 #include "ui/shell/trace.h"
 
 #include <QApplication>
@@ -30,6 +31,13 @@ bool StartsInTray(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--tray") return true;
     return false;
+}
+
+// "--screenshot FILE", or empty.
+QString ScreenshotPath(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--screenshot") return QString::fromLocal8Bit(argv[i + 1]);
+    return {};
 }
 
 }  // namespace
@@ -72,6 +80,7 @@ int RunApplication(int argc, char** argv) {
         window.Build();
         QuitSignals quitSignals;
         QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &window, &CMainWnd::Exit);
+        if (const QString shot = ScreenshotPath(argc, argv); !shot.isEmpty()) SaveScreenshotWhenReady(window, shot);
         PlaceCentred(&window, kMainWindowStartSize);
         QObject::connect(&instance, &SingleInstance::MessageReceived, &window, &CMainWnd::OnInstanceMessage);
         result = app.exec();
