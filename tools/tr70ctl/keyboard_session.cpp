@@ -1,0 +1,80 @@
+#include "tr70ctl/keyboard_session.h"
+
+#include "device/supported_devices.h"
+#include "model/macro_image.h"
+#include "profile/data_folders.h"
+#include "profile/json_file.h"
+#include "profile/macro_library.h"
+#include "tr70ctl/exit_codes.h"
+#include "tr70ctl/keyboard_access.h"
+
+namespace tr70::ctl {
+
+KeyboardSession::~KeyboardSession() = default;
+
+int KeyboardSession::Open(const GlobalOptions& global) {
+    std::string path;
+    {
+        // The search of the other verbs, so that errors read the same.
+        CommandChannel probe;
+        if (const int code = OpenKeyboard(global, probe, out_); code != kExitOk) return code;
+        path = probe.Device().Path();
+    }
+    // No power display and no preview here: the verb ends long before either matters.
+    device_ = std::make_unique<CVantorKeyboardDevice>(page_, KeyboardFolders::Standard(),
+                                                      DeviceTiming{std::chrono::milliseconds(100),
+                                                                   std::chrono::milliseconds(0)});
+    device_->SetLightControl(false);
+    device_->BuildPage();
+    DeviceIdentity slot = SupportedDevices()[kKeyboardCommandEntry];
+    slot.connected = 1;
+    slot.path = path;
+    if (!device_->AttachCommand(slot)) {
+        out_.Error("cannot open " + path);
+        return kExitNoKeyboard;
+    }
+    device_->ResetTransferStatus();
+    device_->OnConnected();
+    const int status = device_->LastTransferStatus();
+    if (status != kCommandOk) {
+        out_.Error(std::string("reading the keyboard failed: ") + CommandResultName(status) +
+                   "; nothing was changed on the keyboard");
+        return ExitCodeFor(status);
+    }
+    return kExitOk;
+}
+
+int KeyboardSession::Finish(const std::string& what) {
+    const int status = device_->LastTransferStatus();
+    if (status == kCommandOk) return kExitOk;
+    out_.Error(what + ": the keyboard did not confirm every command (" + CommandResultName(status) +
+               "); the profile file holds the change");
+    return ExitCodeFor(status);
+}
+
+int KeyboardSession::MacroResult(int result) {
+    if (result == 0) return kExitOk;
+    if (result < 0) {
+        out_.Error("the macros could not be packed (message_text_7); nothing was written");
+        return kExitNotWritten;
+    }
+    const size_t size = MacroLibraryImageSize(device_->Folders().deviceFolder);
+    out_.Error("the macro library does not fit the keyboard's macro memory: " + std::to_string(size) +
+               " bytes for " + std::to_string(device_->MacroMemorySize()) + " (" + std::to_string(result) +
+               " events too many, message_text_16); nothing was written");
+    return kExitMacrosTooLarge;
+}
+
+size_t MacroLibraryImageSize(const std::filesystem::path& folder) {
+    CMacroLibrary library;
+    library.SetMacroFolder(folder);
+    library.LoadMacroList();
+    std::vector<std::vector<MacroEvent>> macros;
+    for (const MacroEntry& entry : library.Entries()) {
+        const auto file = IdentifiedFile(folder, entry.id, kMacroExtension);
+        macros.push_back(file ? MacroEventsOf(LoadJson(*file)) : std::vector<MacroEvent>{});
+    }
+    return MacroImageSize(macros);
+}
+
+}  // namespace tr70::ctl

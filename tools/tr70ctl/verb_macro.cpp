@@ -1,0 +1,80 @@
+// macro list / sync: the macro library and the keyboard's macro memory.
+
+#include "profile/data_folders.h"
+#include "profile/json_file.h"
+#include "profile/macro_event.h"
+#include "profile/macro_library.h"
+#include "tr70ctl/exit_codes.h"
+#include "tr70ctl/keyboard_session.h"
+#include "tr70ctl/verb_table.h"
+
+namespace tr70::ctl {
+namespace {
+
+int RunMacroList(VerbContext& context) {
+    if (!context.args.Finish(0, 0)) return kExitUsage;
+    KeyboardSession session(context.out);
+    if (const int code = session.Open(context.global); code != kExitOk) return code;
+    const std::filesystem::path folder = session.Device().Folders().deviceFolder;
+    CMacroLibrary library;
+    library.SetMacroFolder(folder);
+    library.LoadMacroList();
+    const size_t size = MacroLibraryImageSize(folder);
+    const size_t memory = session.Device().MacroMemorySize();
+
+    Json::Value v;
+    v["macros"] = Json::arrayValue;
+    for (int i = 0; i < library.Count(); ++i) {
+        const MacroEntry& entry = library.Entries()[size_t(i)];
+        const auto file = IdentifiedFile(folder, entry.id, kMacroExtension);
+        const size_t events = file ? MacroEventsOf(LoadJson(*file)).size() : 0;
+        Json::Value m;
+        m["index"] = i;
+        m["name"] = entry.name;
+        m["events"] = Json::UInt(events);
+        v["macros"].append(m);
+        if (!context.out.Json())
+            context.out.Line(std::to_string(i) + " " + entry.name + ": " + std::to_string(events) + " events");
+    }
+    v["imageSize"] = Json::UInt(size);
+    v["memorySize"] = Json::UInt(memory);
+    v["fits"] = size <= memory;
+    if (context.out.Json())
+        context.out.Emit(v);
+    else
+        context.out.Line("macro area: " + std::to_string(size) + " of " + std::to_string(memory) + " bytes" +
+                         (size <= memory ? "" : " (does not fit)"));
+    return kExitOk;
+}
+
+int RunMacroSync(VerbContext& context) {
+    if (!context.args.Finish(0, 0)) return kExitUsage;
+    KeyboardSession session(context.out);
+    if (const int code = session.Open(context.global); code != kExitOk) return code;
+    if (const int code = session.MacroResult(session.Device().SyncMacros()); code != kExitOk) return code;
+    const int code = session.Finish("macros");
+    const std::filesystem::path folder = session.Device().Folders().deviceFolder;
+    CMacroLibrary library;
+    library.SetMacroFolder(folder);
+    library.LoadMacroList();
+    // An empty library writes nothing: the keyboard keeps what its macro memory holds.
+    const size_t size = library.Count() > 0 ? MacroLibraryImageSize(folder) : 0;
+    if (context.out.Json()) {
+        Json::Value v;
+        v["written"] = Json::UInt(size);
+        v["memorySize"] = Json::UInt(session.Device().MacroMemorySize());
+        context.out.Emit(v);
+    } else {
+        context.out.Line(size ? "macros written: " + std::to_string(size) + " bytes"
+                              : "no macros: the keyboard's macro memory is left as it was");
+    }
+    return code;
+}
+
+const VerbRegistration kMacroList{{"macro list", "macro list", "the macro library and how much of the macro memory it needs",
+                                   RunMacroList}};
+const VerbRegistration kMacroSync{{"macro sync", "macro sync", "write the macro library into the keyboard",
+                                   RunMacroSync}};
+
+}  // namespace
+}  // namespace tr70::ctl
