@@ -1,0 +1,236 @@
+// tr70ctl's configuration verbs end to end: the program against the emulated
+// keyboard, checked against the keyboard's memory and the profile files the
+// configurator reads.
+
+#include "support/ctl_process.h"
+#include "support/test_env.h"
+#include "tr70-sim/sim_keyboard.h"
+
+#include "profile/json_file.h"
+
+#include <json/reader.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace tr70 {
+namespace {
+
+using test::RunCtl;
+namespace fs = std::filesystem;
+using Slot3 = std::array<uint8_t, 3>;
+
+Json::Value ParseJson(const std::string& text) {
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << errors << "\n" << text;
+    return value;
+}
+
+class Tr70ctlConfigTest : public ::testing::Test {
+protected:
+    void StartKeyboard(sim::SimOptions options = {}) {
+        options.name = "kb";
+        keyboard_ = std::make_unique<sim::SimKeyboard>(options);
+        std::string error;
+        ASSERT_TRUE(keyboard_->Start(&error)) << error;
+    }
+
+    fs::path Folder() const { return env_.DataHome() / "ZELKO TR70 Keyboard" / "keyboard"; }
+    Json::Value List() const { return LoadJson(Folder() / "ProfileList.ini"); }
+    // The section of the profile the list has selected.
+    Json::Value Section() const {
+        const Json::Value list = List();
+        const std::string id = list["profilelist"][list["profileselect"].asUInt()]["profileUUID"].asString();
+        return LoadJson(Folder() / (id + ".Json"))["Device"][0];
+    }
+    // Every file of the data folders with its content.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(env_.DataHome()))
+            if (entry.is_regular_file()) files[entry.path().string()] = test::ReadFileText(entry.path());
+        return files;
+    }
+    void WriteMacro(int events) {
+        Json::Value library;
+        library["MacroInfo"][0]["MacroName"] = "macro_1";
+        library["MacroInfo"][0]["Guid"] = "2024_01_01_00_00_00_001";
+        Json::Value file;
+        file["Events"] = Json::arrayValue;
+        for (int i = 0; i < events; ++i) {
+            file["Events"][i]["Type"] = 10;
+            file["Events"][i]["Button"] = 4;
+            file["Events"][i]["Action"] = i % 2 ? "up" : "down";
+            file["Events"][i]["Delay"] = "10";
+        }
+        fs::create_directories(Folder());
+        ASSERT_EQ(WriteJson(Folder() / "2024_01_01_00_00_00_001.mac", file), kWriteJsonOk);
+        ASSERT_EQ(WriteJson(Folder() / "macro.config", library), kWriteJsonOk);
+    }
+
+    test::TestEnv env_;
+    std::unique_ptr<sim::SimKeyboard> keyboard_;
+};
+
+TEST_F(Tr70ctlConfigTest, VerbsChangeKeyboardAndProfileFile) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(const sim::FirmwareMemory&, const Json::Value& section)> check;
+    };
+    const Case cases[] = {
+        {{"key", "set", "A", "key:Z"},
+         [](const sim::FirmwareMemory& m, const Json::Value& s) {
+             EXPECT_EQ(m.SlotBytes(0, 101), (Slot3{0x20, 0x00, 0x1D}));  // A sits at slot 101
+             EXPECT_EQ(s["KeyList"][64]["Assignment"].asInt(), 0x20001D);
+         }},
+        {{"key", "set", "0", "20", "00", "04", "--slot", "2"},
+         [](const sim::FirmwareMemory& m, const Json::Value& s) {
+             EXPECT_EQ(m.ActiveProfile(), 2);
+             EXPECT_EQ(m.SlotBytes(2, 5), (Slot3{0x20, 0x00, 0x04}));
+             EXPECT_EQ(s["KeyList"][0]["Assignment"].asInt(), 0x200004);
+         }},
+        {{"light", "set", "effect=5", "speed=20", "color=00ff00"},
+         [](const sim::FirmwareMemory& m, const Json::Value& s) {
+             EXPECT_EQ(m.parameters[1], 5);
+             EXPECT_EQ(m.parameters[3], 4);
+             EXPECT_EQ(m.parameters[7], 0xFF);
+             EXPECT_EQ(s["LightInfo"]["SelectItem"].asInt(), 5);
+             EXPECT_EQ(s["LightInfo"]["Green"].asInt(), 255);
+         }},
+        {{"light", "off"},
+         [](const sim::FirmwareMemory& m, const Json::Value& s) {
+             EXPECT_EQ(m.parameters[15], 0);
+             EXPECT_EQ(s["LightInfo"]["LedStaus"].asInt(), 0);
+         }},
+        {{"system", "set", "polling=2", "winlock=1", "delay=3"},
+         [](const sim::FirmwareMemory& m, const Json::Value& s) {
+             EXPECT_EQ(m.parameters[22], 2);
+             EXPECT_EQ(m.parameters[21], 1);
+             EXPECT_EQ(s["SystemStages"]["PollingRate"].asInt(), 2);
+             EXPECT_EQ(s["SystemStages"]["RepeatDelay"].asInt(), 3);
+         }},
+        {{"profile", "select", "3"},
+         [](const sim::FirmwareMemory& m, const Json::Value&) {
+             EXPECT_EQ(m.ActiveProfile(), 3);
+             EXPECT_EQ(m.SlotBytes(3, 17), (Slot3{0x30, 0xB6, 0x00}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        StartKeyboard();
+        const auto result = RunCtl(c.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        c.check(keyboard_->Snapshot(), Section());
+        keyboard_.reset();
+    }
+    // The last case left button 3 selected in the list the configurator reads.
+    EXPECT_EQ(List()["profileselect"].asInt(), 3);
+}
+
+TEST_F(Tr70ctlConfigTest, BadWordsAreUsageErrorsThatChangeNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string word;
+    };
+    const Case cases[] = {
+        {{"key", "set", "Foo", "key:A"}, "'Foo'"},
+        {{"key", "set", "A", "key:Bogus"}, "Bogus"},
+        {{"key", "set", "A", "20 00"}, "20 00"},
+        {{"key", "set", "126", "key:A"}, "'126'"},
+        {{"key", "set", "A", "macro:3"}, "macro 3"},
+        {{"key", "reset", "Nope"}, "'Nope'"},
+        {{"light", "set", "effect=300"}, "'300'"},
+        {{"light", "set", "colour=ff0000"}, "'colour'"},
+        {{"light", "set", "color=ff00"}, "'ff00'"},
+        {{"light", "custom", "A", "Zz"}, "'Zz'"},
+        {{"system", "set", "polling=fast"}, "'fast'"},
+        {{"profile", "select", "4"}, "'4'"},
+    };
+    StartKeyboard();
+    ASSERT_EQ(RunCtl({"state"}).exitCode, 0);  // first start: profiles created
+    const auto files = Files();
+    const auto memory = keyboard_->Snapshot();
+    const uint64_t requests = keyboard_->RequestCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const auto result = RunCtl(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.word), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(keyboard_->RequestCount(), requests);
+    EXPECT_EQ(keyboard_->Snapshot(), memory);
+    EXPECT_EQ(Files(), files);
+}
+
+TEST_F(Tr70ctlConfigTest, TooLargeMacrosExitSevenWithTheEventCount) {
+    sim::SimOptions options;
+    options.macroBlocks = 1;  // 128 bytes: one macro of 30 events needs 142
+    StartKeyboard(options);
+    WriteMacro(30);
+    ASSERT_EQ(RunCtl({"state"}).exitCode, 0);
+    const std::string before = test::ReadFileText(Folder() / "ProfileList.ini");
+    const Json::Value section = Section();
+    const auto memory = keyboard_->Snapshot();
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"key", "set", "A", "macro:0"}, std::vector<std::string>{"macro", "sync"}}) {
+        const auto result = RunCtl(args);
+        EXPECT_EQ(result.exitCode, 7) << result.err;
+        EXPECT_NE(result.err.find("4 events"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("142 bytes for 128"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(keyboard_->Snapshot().macros, memory.macros);
+    EXPECT_EQ(keyboard_->Snapshot().keyMap, memory.keyMap);
+    EXPECT_EQ(Section()["KeyList"], section["KeyList"]);
+}
+
+TEST_F(Tr70ctlConfigTest, FaultsMapToExitCodes) {
+    // system set: connect (15 requests), begin (16), active byte (17), block (18), end (19).
+    struct Case {
+        const char* fault;
+        int exitCode;
+        bool written;  // the polling rate reached the keyboard
+    };
+    const Case cases[] = {
+        {"status=ff@17", 3, true},   // the block still goes out after the refused byte
+        {"noreply@18", 4, true},     // carried out, only the reply is lost
+        {"status=fe@2", 3, false},   // the connect failed: nothing is written
+        {"noreply@14", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        sim::SimOptions options;
+        ASSERT_TRUE(options.faults.Add(c.fault, nullptr));
+        StartKeyboard(options);
+        const auto result = RunCtl({"system", "set", "polling=1"});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_FALSE(result.err.empty());
+        EXPECT_EQ(keyboard_->Snapshot().parameters[22], c.written ? 1 : 3);
+        keyboard_.reset();
+    }
+}
+
+TEST_F(Tr70ctlConfigTest, JsonStateDescribesTheConnect) {
+    StartKeyboard();
+    ASSERT_TRUE(keyboard_->SetActiveProfile(1));
+    const auto result = RunCtl({"--json", "state"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json::Value state = ParseJson(result.out);
+    EXPECT_EQ(state["keyCount"].asInt(), 126);
+    EXPECT_EQ(state["activeProfile"].asInt(), 1);
+    EXPECT_EQ(state["profileButton"].asInt(), 1);
+    EXPECT_EQ(state["profileName"].asString(), "profile2");
+    EXPECT_EQ(state["keySlots"][0].asInt(), 5);
+    EXPECT_TRUE(state["keySlots"][110].asInt() == 110);
+    EXPECT_EQ(state["parameters"]["effect"].asInt(), 2);
+    EXPECT_EQ(state["parameters"]["polling"].asInt(), 3);
+}
+
+}  // namespace
+}  // namespace tr70
