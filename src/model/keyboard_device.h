@@ -27,6 +27,7 @@
 
 #include "model/custom_bitmap.h"
 #include "model/key_map_encoding.h"
+#include "model/macro_file_cache.h"
 #include "model/parameter_block.h"
 #include "model/preview_thread.h"
 #include "model/usb_device.h"
@@ -49,12 +50,12 @@ class DebouncedTimer;
 
 // A change of some of the six system settings; unset members keep their values.
 struct SystemSettingsEdit {
-    std::optional<uint16_t> repeatRate;   // "Repeat" (desktop)
-    std::optional<uint16_t> repeatDelay;  // "RepeatDelay" 0-3 (desktop)
-    std::optional<uint16_t> key6Flag;     // "Key6Flag", block byte 20
-    std::optional<uint16_t> pollingRate;  // "PollingRate" option, block byte 22
-    std::optional<uint16_t> wFlag;        // "WFlag", block byte 19
-    std::optional<uint16_t> winLock;      // "WinFlag", block byte 21
+    std::optional<uint16_t> repeatRate{};   // "Repeat" (desktop)
+    std::optional<uint16_t> repeatDelay{};  // "RepeatDelay" 0-3 (desktop)
+    std::optional<uint16_t> key6Flag{};     // "Key6Flag", block byte 20
+    std::optional<uint16_t> pollingRate{};  // "PollingRate" option, block byte 22
+    std::optional<uint16_t> wFlag{};        // "WFlag", block byte 19
+    std::optional<uint16_t> winLock{};      // "WinFlag", block byte 21
 
     bool TouchesKeyboard() const { return key6Flag || pollingRate || wFlag || winLock; }
 };
@@ -220,6 +221,7 @@ private:
     CProfileList profiles_;
     CKeyboardProfiledata record_;
     LightNames names_;
+    MacroFileCache macroFiles_;  // the macro writer's parsed macro files
 
     // What the keyboard reported.
     std::array<uint8_t, kKeyMapAreaSize> connectKeyMap_{};

@@ -4,7 +4,6 @@
 
 #include "model/macro_image.h"
 #include "profile/data_folders.h"
-#include "profile/json_file.h"
 #include "profile/macro_event.h"
 #include "profile/macro_library.h"
 
@@ -29,8 +28,9 @@ int CVantorKeyboardDevice::SyncMacros() {
     for (const MacroEntry& entry : library.Entries()) {
         // A macro file that cannot be read counts as a macro without events.
         const auto file = IdentifiedFile(folders_.deviceFolder, entry.id, kMacroExtension);
-        macros.push_back(file ? MacroEventsOf(LoadJson(*file)) : std::vector<MacroEvent>{});
+        macros.push_back(file ? macroFiles_.Events(*file) : std::vector<MacroEvent>{});
     }
+    macroFiles_.Prune();
     const MacroImage image = BuildMacroImage(macros, tr70::MacroMemorySize(deviceInfo_[kMacroBlocksByte]));
     if (image.eventsOverLimit > 0) return image.eventsOverLimit;
     if (image.bytes.empty()) return -1;

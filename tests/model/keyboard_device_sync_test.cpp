@@ -111,10 +111,11 @@ TEST(KeyboardDeviceSync, KeySaveWritesTheCurrentButtonsArea) {
             EXPECT_EQ(Slot(after, c.active, slot), want) << "slot " << slot;
         }
         // Other profiles' areas are untouched.
-        for (int p = 0; p < 5; ++p)
-            if (p != c.active)
-                EXPECT_TRUE(std::equal(after.keyMap.begin() + long(p * kArea), after.keyMap.begin() + long((p + 1) * kArea),
-                                       before.keyMap.begin() + long(p * kArea)));
+        for (int p = 0; p < 5; ++p) {
+            if (p == c.active) continue;
+            EXPECT_TRUE(std::equal(after.keyMap.begin() + long(p * kArea), after.keyMap.begin() + long((p + 1) * kArea),
+                                   before.keyMap.begin() + long(p * kArea)));
+        }
         EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004);
         EXPECT_EQ(rig.page.Snapshot().messages.size(), 0u);
     }
@@ -253,6 +254,27 @@ TEST(KeyboardDeviceSync, MacroImageAsPacked) {
                                        0x12, 0x00, 0x02, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x8A, 0x04,
                                        0x14, 0x00, 0x0A, 0x04};
     EXPECT_EQ(std::vector<uint8_t>(macros.begin(), macros.begin() + long(want.size())), want);
+}
+
+TEST(KeyboardDeviceSync, MacroImageFollowsEditedMacroFiles) {
+    KeyboardRig rig;
+    ConnectWithActiveProfile(rig, 0);
+    WriteMacros(rig.DeviceFolder(), {{{10, 4, true, 10}, {10, 4, false, 20}}});
+    ASSERT_EQ(rig.device->SyncMacros(), 0);
+    // Rewritten as the editor saves (a new file) and, with another length, in place.
+    WriteMacros(rig.DeviceFolder(), {{{10, 5, true, 10}, {10, 5, false, 20}}});
+    ASSERT_EQ(rig.device->SyncMacros(), 0);
+    EXPECT_EQ(rig.keyboard->Snapshot().macros[25], 0x05);
+    {
+        const auto file = rig.DeviceFolder() / "2024_01_01_00_00_00_100.mac";
+        Json::Value macro = LoadJson(file);
+        macro["Events"].append(macro["Events"][0]);
+        std::ofstream(file, std::ios::trunc) << JsonFileText(macro);
+    }
+    ASSERT_EQ(rig.device->SyncMacros(), 0);
+    const auto& macros = rig.keyboard->Snapshot().macros;
+    EXPECT_EQ(macros[2], 16 + 6 + 12);  // three events now
+    EXPECT_EQ(macros[18], 3);
 }
 
 TEST(KeyboardDeviceSync, MacroLibraryAgainstTheMemorySize) {

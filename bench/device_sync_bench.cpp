@@ -1,0 +1,257 @@
+// The keyboard device object's costs against the emulated keyboard on the virtual bus:
+//   full_sync_vs_raw   writing a whole profile as a profile switch does (a macro
+//                      library that fills the macro memory, the key map, the
+//                      parameter block) through the device object, against the same
+//                      number of bare 64-byte exchanges on the same kind of socket;
+//   full_sync_vs_paced the same, against bare exchanges plus the protocol's own pause
+//                      before each end of transfer (10 ms, three per sync), which no
+//                      implementation can avoid: what is left is our overhead;
+//   preview_cpu        CPU seconds per wall second of the lighting preview (engine and
+//                      thread) running effect 1 at speed 24.
+
+#include "device/command_report.h"
+#include "device/vhid_sidecar.h"
+#include "device/virtual_hid_bus.h"
+#include "device/supported_devices.h"
+#include "model/headless_page.h"
+#include "model/keyboard_device.h"
+#include "model/preview_thread.h"
+#include "profile/json_file.h"
+#include "support/bench_ratios.h"
+#include "tr70-sim/sim_keyboard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace tr70 {
+namespace {
+
+constexpr const char* kSimName = "syncbench";
+
+// A private bus folder, data folder and emulated keyboard for the whole program.
+class BenchRig {
+public:
+    BenchRig() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tr70-syncbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir_ = pattern;
+        setenv("TR70_VHID_DIR", (dir_ / "vhid").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        std::filesystem::create_directories(dir_ / "vhid");
+        sim::SimOptions options;
+        options.name = kSimName;
+        keyboard_ = std::make_unique<sim::SimKeyboard>(options);
+        std::string error;
+        if (!keyboard_->Start(&error)) {
+            std::fprintf(stderr, "cannot start the emulator: %s\n", error.c_str());
+            std::abort();
+        }
+        device_ = std::make_unique<CVantorKeyboardDevice>(
+            page_, KeyboardFolders::Standard(), DeviceTiming{std::chrono::milliseconds(100), std::chrono::milliseconds(0)});
+        device_->SetLightControl(false);
+        device_->BuildPage();
+        WriteFullMacroLibrary();
+        Attach();
+        device_->OnConnected();
+        Detach();
+    }
+    ~BenchRig() {
+        device_.reset();
+        keyboard_->Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // The keyboard answers every open handle, so the device's channel is open only
+    // while the device's own benchmark runs.
+    void Attach() {
+        if (!device_->AttachCommand(Slot())) std::abort();
+    }
+    void Detach() { device_->DetachCommand(Slot()); }
+    DeviceIdentity Slot() const {
+        DeviceIdentity slot = SupportedDevices()[kKeyboardCommandEntry];
+        slot.connected = 1;
+        slot.path = keyboard_->VendorPath();
+        return slot;
+    }
+
+    CVantorKeyboardDevice& Device() { return *device_; }
+    sim::SimKeyboard& Keyboard() { return *keyboard_; }
+    std::string SocketPath() const { return VirtualSocketPath((dir_ / "vhid").string(), keyboard_->InterfaceName()); }
+
+private:
+    // Two macros whose image is exactly the 4096 bytes of the factory macro memory:
+    // 16 + 2 x 6 + 4 x (508 + 509).
+    void WriteFullMacroLibrary() {
+        const auto folder = device_->Folders().deviceFolder;
+        Json::Value library;
+        const int events[] = {508, 509};
+        for (int m = 0; m < 2; ++m) {
+            const std::string id = "2024_01_01_00_00_00_00" + std::to_string(m);
+            library["MacroInfo"][m]["MacroName"] = "macro_" + std::to_string(m + 1);
+            library["MacroInfo"][m]["Guid"] = id;
+            Json::Value file;
+            for (int i = 0; i < events[m]; ++i) {
+                file["Events"][i]["Type"] = 10;
+                file["Events"][i]["Button"] = 4 + i % 26;
+                file["Events"][i]["Action"] = i % 2 ? "up" : "down";
+                file["Events"][i]["Delay"] = std::to_string(10 + i % 50);
+            }
+            WriteJson(folder / (id + ".mac"), file);
+        }
+        WriteJson(folder / "macro.config", library);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<sim::SimKeyboard> keyboard_;
+    HeadlessPage page_;
+    std::unique_ptr<CVantorKeyboardDevice> device_;
+};
+
+BenchRig& Rig() {
+    static BenchRig rig;
+    return rig;
+}
+
+// The profile as a switch writes it: parameters, macros, key map.
+bool FullSync(CVantorKeyboardDevice& device) {
+    const int slot = device.Profiles().slot;
+    device.SyncParameters(slot);
+    const bool fits = device.SyncMacros() == 0;
+    device.SyncKeyMapFor(slot);
+    return fits;
+}
+
+// Requests one full sync sends (measured once).
+uint64_t FullSyncRequests() {
+    static const uint64_t count = [] {
+        Rig().Attach();
+        const uint64_t before = Rig().Keyboard().RequestCount();
+        FullSync(Rig().Device());
+        const uint64_t requests = Rig().Keyboard().RequestCount() - before;
+        Rig().Detach();
+        return requests;
+    }();
+    return count;
+}
+
+// The ends of transfer of one full sync, each preceded by the protocol's pause.
+constexpr int kTransfersPerSync = 3;
+
+void BM_FullSync(benchmark::State& state) {
+    CVantorKeyboardDevice& device = Rig().Device();
+    FullSyncRequests();
+    Rig().Attach();
+    for (auto _ : state) {
+        device.ResetTransferStatus();
+        if (!FullSync(device) || device.LastTransferStatus() != kCommandOk) {
+            Rig().Detach();
+            return state.SkipWithError("sync failed");
+        }
+    }
+    Rig().Detach();
+    state.counters["exchanges"] = double(FullSyncRequests());
+}
+
+// A bare connection to the keyboard's socket: blocking send and receive, nothing else.
+class RawHandle {
+public:
+    explicit RawHandle(const std::string& socketPath) {
+        fd_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+        uint8_t hello = 0;
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            recv(fd_, &hello, 1, 0) != 1 || hello != kVirtualHelloByte)
+            std::abort();
+    }
+    ~RawHandle() { close(fd_); }
+    bool Exchange(const std::array<uint8_t, 64>& request, std::array<uint8_t, 64>& reply) {
+        return send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == 64 &&
+               recv(fd_, reply.data(), reply.size(), 0) == 64;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+void RawExchanges(benchmark::State& state, bool paced) {
+    const uint64_t count = FullSyncRequests();
+    RawHandle raw(Rig().SocketPath());
+    CommandReport report;
+    report.Reset(CommandCode::kBeginTransfer);
+    report.Seal();
+    const auto request = report.Bytes();
+    std::array<uint8_t, 64> reply{};
+    for (auto _ : state) {
+        for (uint64_t i = 0; i < count; ++i)
+            if (!raw.Exchange(request, reply)) return state.SkipWithError("exchange failed");
+        if (paced)
+            for (int i = 0; i < kTransfersPerSync; ++i) std::this_thread::sleep_for(CommandChannel::kEndTransferDelay);
+    }
+    state.counters["exchanges"] = double(count);
+}
+
+void BM_RawExchanges(benchmark::State& state) { RawExchanges(state, false); }
+void BM_PacedRawExchanges(benchmark::State& state) { RawExchanges(state, true); }
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+void BM_PreviewCpu(benchmark::State& state) {
+    const char* seconds = std::getenv("TR70_BENCH_PREVIEW_SECONDS");
+    const auto window = std::chrono::duration<double>(seconds ? std::atof(seconds) : 10.0);
+    for (auto _ : state) {
+        PreviewThread preview;
+        uint64_t frames = 0;
+        preview.SetSink([&frames](const KeyColors&) { ++frames; });
+        preview.SetLighting(PreviewLighting{1, 24, 24, 1, 0, 255, 0, 0});
+        preview.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double cpuStart = ProcessCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(window);
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        preview.Stop();
+        state.SetIterationTime(wall.count());
+        state.counters["cpu_per_wall"] = cpu / wall.count();
+        state.counters["frames_per_s"] = double(preview.FramesDelivered()) / (wall.count() + 0.2);
+    }
+}
+
+void Compared(benchmark::internal::Benchmark* b) {
+    b->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::MinOf)->Unit(
+        benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_FullSync)->Apply(Compared);
+BENCHMARK(BM_RawExchanges)->Apply(Compared);
+BENCHMARK(BM_PacedRawExchanges)->Apply(Compared);
+BENCHMARK(BM_PreviewCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace tr70
+
+int main(int argc, char** argv) {
+    using namespace tr70::bench;
+    return RunWithRatios(argc, argv,
+                         {TimeRatio{"full_sync_vs_raw", "BM_FullSync", "BM_RawExchanges"},
+                          TimeRatio{"full_sync_vs_paced", "BM_FullSync", "BM_PacedRawExchanges"},
+                          CounterValue{"preview_cpu", "BM_PreviewCpu", "cpu_per_wall"}});
+}
