@@ -17,4 +17,11 @@ void DetachCommandChannel(CommandChannel& channel, const DeviceIdentity& slot) {
     channel.Close();
 }
 
+bool IsNotificationSlot(const DeviceIdentity& slot) { return slot.role == kRoleNotification; }
+
+bool AttachListenerChannel(CommandChannel& listener, const DeviceIdentity& slot) {
+    if (listener.IsOpened()) return true;
+    return listener.Open(slot.path);
+}
+
 }  // namespace tr70

@@ -17,4 +17,16 @@ bool AttachCommandChannel(CommandChannel& channel, const DeviceIdentity& slot);
 // returns at once.
 void DetachCommandChannel(CommandChannel& channel, const DeviceIdentity& slot);
 
+// Which device object an arrival or removal concerns:
+//  - the command interface (role 0) goes to the object whose identity is SameDevice
+//    as the slot's, and opens or closes that object's command channel;
+//  - the notification interface (role 0xFF) goes to the first object of the same
+//    family (SameFamily) whose listener is not open, and opens its listener channel
+//    on the slot's path (AttachListenerChannel); the object's listener thread reads it.
+bool IsNotificationSlot(const DeviceIdentity& slot);
+
+// Opens a listener channel on the slot's path unless it is already open: the
+// device is opened under the channel's I/O lock, then the channel marked opened.
+bool AttachListenerChannel(CommandChannel& listener, const DeviceIdentity& slot);
+
 }  // namespace tr70

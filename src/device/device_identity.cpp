@@ -9,6 +9,10 @@ bool SameDevice(const DeviceIdentity& a, const DeviceIdentity& b) {
            a.usage == b.usage;
 }
 
+bool SameFamily(const DeviceIdentity& a, const DeviceIdentity& b) {
+    return a.vendorId == b.vendorId && a.productId == b.productId && a.type == b.type;
+}
+
 bool SamePathIds(const DeviceIdentity& entry, const DevicePathIds& ids) {
     return entry.vendorId == ids.vendorId && entry.productId == ids.productId &&
            entry.interfaceNumber == ids.interfaceNumber &&

@@ -42,6 +42,9 @@ struct DeviceIdentity {
 // interface, collection, type, role, usage page and usage.
 bool SameDevice(const DeviceIdentity& a, const DeviceIdentity& b);
 
+// Same vendor id, product id and type: the two interfaces of one device family.
+bool SameFamily(const DeviceIdentity& a, const DeviceIdentity& b);
+
 // Equal in the four values a device path carries.
 bool SamePathIds(const DeviceIdentity& entry, const DevicePathIds& ids);
 

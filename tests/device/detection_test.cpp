@@ -1,6 +1,7 @@
 // The detection thread against emulated keyboards on the virtual bus: which
 // interfaces it reports, into which slots, and in what order.
 
+#include "device/device_attach.h"
 #include "device/device_detector.h"
 #include "device/hid_fixtures.h"
 #include "device/supported_devices.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -190,6 +192,74 @@ TEST_F(DetectionTest, StopsWithinOnePass) {
     detector.Stop();
     EXPECT_LT(Clock::now() - start, milliseconds(200));  // not the 5 s pass interval
     EXPECT_FALSE(detector.Running());
+}
+
+// The owner's side: a sink that attaches a command channel on arrival and detaches it
+// on removal, as the configurator does on its UI thread.
+class AttachingSink : public DeviceEventSink {
+public:
+    AttachingSink(const DeviceSlots& slots, CommandChannel& channel) : slots_(slots), channel_(channel) {}
+    void OnArrival(size_t slot) override {
+        const DeviceIdentity identity = slots_.Get(slot);
+        if (!IsNotificationSlot(identity)) opened_ = AttachCommandChannel(channel_, identity);
+        Count();
+    }
+    void OnRemoval(size_t slot) override {
+        const DeviceIdentity identity = slots_.Get(slot);
+        if (!IsNotificationSlot(identity)) DetachCommandChannel(channel_, identity);
+        Count();
+    }
+    void OnFirstPass() override {}
+    bool WaitEvents(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, milliseconds(3000), [&] { return events_ >= count; });
+    }
+    bool opened_ = false;
+
+private:
+    void Count() {
+        {
+            std::lock_guard lock(mutex_);
+            ++events_;
+        }
+        changed_.notify_all();
+    }
+    const DeviceSlots& slots_;
+    CommandChannel& channel_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int events_ = 0;
+};
+
+TEST_F(DetectionTest, ArrivalAttachesTheCommandChannelAndRemovalDetachesIt) {
+    auto keyboard = StartKeyboard("kb");
+    CommandChannel channel;
+    AttachingSink sink(slots_, channel);
+    DeviceDetector detector(slots_, sink);
+    detector.Start();
+    ASSERT_TRUE(sink.WaitEvents(2));
+    ASSERT_TRUE(sink.opened_);
+    EXPECT_TRUE(channel.IsOpened());
+    EXPECT_FALSE(channel.SlowMode());
+    EXPECT_EQ(channel.BeginTransfer(), 1);
+    // Already attached: not opened a second time.
+    EXPECT_TRUE(AttachCommandChannel(channel, slots_.Get(0)));
+    EXPECT_EQ(keyboard->RequestCount(), 1u);
+
+    keyboard->Unplug();
+    ASSERT_TRUE(sink.WaitEvents(4));
+    EXPECT_FALSE(channel.IsOpened());
+    EXPECT_EQ(channel.BeginTransfer(), 0);
+}
+
+TEST_F(DetectionTest, SlowDeviceTypeGetsSlowMode) {
+    auto keyboard = StartKeyboard("kb");
+    DeviceIdentity slowMouse = SupportedDevices()[2];
+    slowMouse.type = kTypeMouseSlow;
+    slowMouse.path = keyboard->VendorPath();
+    CommandChannel channel;
+    ASSERT_TRUE(AttachCommandChannel(channel, slowMouse));
+    EXPECT_TRUE(channel.SlowMode());
 }
 
 }  // namespace
