@@ -177,12 +177,15 @@ private:
                 return;
             }
             std::lock_guard lock(clientsMutex_);
+            // Counted before the hello goes out: the client's Open returns on the
+            // hello, and OpenHandles must already include it by then.
+            openHandles_.fetch_add(1);
             if (send(fd, &kVirtualHelloByte, 1, MSG_DONTWAIT | MSG_NOSIGNAL) != 1) {
+                openHandles_.fetch_sub(1);
                 close(fd);
                 continue;
             }
             clients_.push_back(fd);
-            openHandles_.fetch_add(1);
         }
     }
 
