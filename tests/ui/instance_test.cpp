@@ -4,7 +4,6 @@
 #include "ui/shell/single_instance.h"
 #include "ui_test_support.h"
 
-#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
@@ -82,22 +81,29 @@ TEST_F(SingleInstanceTest, PeersReceiveBroadcastsAndJunkIsDropped) {
     std::vector<InstanceMessage> received;
     QObject::connect(&app, &SingleInstance::MessageReceived, [&](const InstanceMessage& m) { received.push_back(m); });
 
-    QLocalSocket peer;
-    peer.connectToServer(app.SocketPath());
-    ASSERT_TRUE(peer.waitForConnected(2000));
+    PeerSocket peer;
+    ASSERT_TRUE(peer.Connect(app.SocketPath()));
     ASSERT_TRUE(WaitFor([&] { return app.PeerCount() == 1; }));
     app.Broadcast({InstanceMessageKind::kLightControlNotify, 1, 0});
-    ASSERT_TRUE(WaitFor([&] { return peer.canReadLine(); }));
-    EXPECT_EQ(peer.readLine(), "light-control-notify 1 0\n");
+    ASSERT_TRUE(WaitFor([&] { return peer.CanReadLine(); }));
+    EXPECT_EQ(peer.ReadLine(), "light-control-notify 1 0\n");
 
-    peer.write("light-control-set 1 1\nnonsense\nlight-control-set 1 0\n");
+    peer.Write("light-control-set 1 1\nnonsense\nlight-control-set 1 0\n");
     ASSERT_TRUE(WaitFor([&] { return received.size() == 2; }));
     EXPECT_EQ(received[0], (InstanceMessage{InstanceMessageKind::kLightControlSet, 1, 1}));
     EXPECT_EQ(received[1], (InstanceMessage{InstanceMessageKind::kLightControlSet, 1, 0}));
 
-    peer.write(QByteArray(500, 'x'));  // no line end in sight: not one of ours
-    ASSERT_TRUE(WaitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
+    peer.Write(QByteArray(500, 'x'));  // no line end in sight: not one of ours
+    ASSERT_TRUE(WaitFor([&] { return peer.Closed(); }));
     EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(app.PeerCount(), 0);
+
+    PeerSocket leaving;  // a peer that goes away is forgotten
+    ASSERT_TRUE(leaving.Connect(app.SocketPath()));
+    ASSERT_TRUE(WaitFor([&] { return app.PeerCount() == 1; }));
+    leaving.Close();
+    ASSERT_TRUE(WaitFor([&] { return app.PeerCount() == 0; }));
+    app.Broadcast({InstanceMessageKind::kLightControlNotify, 1, 1});
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLocalSocket>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -136,14 +135,13 @@ TEST_F(MainWindowTest, CloseOnlyHidesAndTrayExitStopsEveryWorkerWithinASecond) {
 
 TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms) {
     StartKeyboard();
-    QLocalSocket peer;  // a lighting partner, connected before the program starts
-    peer.connectToServer(instance->SocketPath());
-    ASSERT_TRUE(peer.waitForConnected(2000));
+    PeerSocket peer;  // a lighting partner, connected before the program starts
+    ASSERT_TRUE(peer.Connect(instance->SocketPath()));
     ASSERT_TRUE(WaitFor([&] { return instance->PeerCount() == 1; }));
     Open();
     ASSERT_TRUE(WaitFor([&] { return Attached(); }));
-    ASSERT_TRUE(WaitFor([&] { return peer.canReadLine(); }));
-    EXPECT_EQ(peer.readLine(), "light-control-notify 1 1\n");  // at window start-up
+    ASSERT_TRUE(WaitFor([&] { return peer.CanReadLine(); }));
+    EXPECT_EQ(peer.ReadLine(), "light-control-notify 1 1\n");  // at window start-up
 
     auto* button = window->Find<QAbstractButton>("control_light_status");
     EXPECT_EQ(button->text(), "控制灯光");
@@ -151,16 +149,16 @@ TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms)
     EXPECT_FALSE(window->LightControlFlag());
     EXPECT_EQ(button->text(), "不控制灯光");
     EXPECT_FALSE(Keyboard()->LightControl());
-    ASSERT_TRUE(WaitFor([&] { return peer.canReadLine(); }));
-    EXPECT_EQ(peer.readLine(), "light-control-notify 1 0\n");
+    ASSERT_TRUE(WaitFor([&] { return peer.CanReadLine(); }));
+    EXPECT_EQ(peer.ReadLine(), "light-control-notify 1 0\n");
 
-    peer.write("light-control-set 2 1\nlight-control-set 1 5\n");  // not valid requests
-    peer.write("light-control-set 1 1\n");
+    peer.Write("light-control-set 2 1\nlight-control-set 1 5\n");  // not valid requests
+    peer.Write("light-control-set 1 1\n");
     ASSERT_TRUE(WaitFor([&] { return window->LightControlFlag(); }));
     EXPECT_EQ(button->text(), "控制灯光");
     EXPECT_TRUE(Keyboard()->LightControl());
     QTest::qWait(50);
-    EXPECT_FALSE(peer.canReadLine()) << "a set request must not be answered with a broadcast";
+    EXPECT_FALSE(peer.CanReadLine()) << "a set request must not be answered with a broadcast";
 
     window->OnSuspend();
     EXPECT_FALSE(Keyboard()->LightControl());
@@ -180,6 +178,9 @@ TEST_F(MainWindowTest, LanguageChoiceRetextsTheWindowAndIsUsedAtTheNextStart) {
     EXPECT_EQ(window->Find<QAbstractButton>("nodevice_ok_btn")->text(), "隐藏到托盘");
     EXPECT_EQ(combo->itemText(0), "English");
     EXPECT_EQ(window->TrayIcon()->ExitAction()->text(), "退出");
+    EXPECT_EQ(title->font().family(), "Noto Sans CJK SC");
+    EXPECT_EQ(window->FindControl("content")->font().family(), "Noto Sans CJK SC");
+    EXPECT_EQ(title->font().pixelSize(), 22);  // numbered font 6 of the table
 
     window.reset();
     bench = std::make_unique<UiBench>(Path("settings.ini"));  // a new start

@@ -19,8 +19,14 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tr70::test {
 
@@ -72,5 +78,58 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
 
 // Runs `action` once the event loop is running (e.g. inside a modal loop).
 inline void Later(int ms, std::function<void()> action) { QTimer::singleShot(ms, std::move(action)); }
+
+// A program at the other end of the instance socket (a lighting partner, an updater).
+class PeerSocket {
+public:
+    ~PeerSocket() { Close(); }
+    bool Connect(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = path.toLocal8Bit();
+        std::memcpy(address.sun_path, bytes.constData(), std::min<size_t>(bytes.size(), sizeof address.sun_path - 1));
+        return ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    void Write(const QByteArray& bytes) { [[maybe_unused]] auto n = ::send(fd_, bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
+    // Reads what arrived, without waiting.
+    void Poll() {
+        pollfd p{fd_, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP))) {
+            char buffer[256];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) {
+                closed_ = true;
+                return;
+            }
+            received_.append(buffer, int(n));
+        }
+    }
+    bool CanReadLine() {
+        Poll();
+        return received_.contains('\n');
+    }
+    QByteArray ReadLine() {
+        Poll();
+        const int end = received_.indexOf('\n');
+        if (end < 0) return {};
+        const QByteArray line = received_.left(end + 1);
+        received_.remove(0, end + 1);
+        return line;
+    }
+    bool Closed() {
+        Poll();
+        return closed_;
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    QByteArray received_;
+    bool closed_ = false;
+};
 
 }  // namespace tr70::test

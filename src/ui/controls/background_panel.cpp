@@ -1,5 +1,6 @@
 #include "ui/controls/background_panel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -22,16 +23,25 @@ void CBackgroundUI::SetBkImage(const QString& path) {
     svg_.reset();
     raster_ = QImage();
     drawn_ = QPixmap();
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        auto svg = std::make_unique<QSvgRenderer>(path);
-        if (svg->isValid()) svg_ = std::move(svg);
-    } else if (!path.isEmpty()) {
-        raster_.load(path);
-    }
+    read_ = false;
     update();
 }
 
-bool CBackgroundUI::HasDrawableImage() const { return svg_ || !raster_.isNull(); }
+void CBackgroundUI::ReadImage() {
+    if (read_) return;
+    read_ = true;
+    if (image_.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        auto svg = std::make_unique<QSvgRenderer>(image_);
+        if (svg->isValid()) svg_ = std::move(svg);
+    } else if (!image_.isEmpty()) {
+        raster_.load(image_);
+    }
+}
+
+bool CBackgroundUI::HasDrawableImage() {
+    ReadImage();
+    return svg_ || !raster_.isNull();
+}
 
 namespace {
 // The rectangle of an image of `size` that covers `area`, centred (parts may be cut off).
@@ -42,7 +52,7 @@ QRectF Cover(const QSizeF& size, const QRectF& area) {
 }
 }  // namespace
 
-void CBackgroundUI::paintEvent(QPaintEvent*) {
+void CBackgroundUI::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x1b, 0x1d, 0x22));
     if (qAlpha(color_) != 0) {
@@ -50,17 +60,23 @@ void CBackgroundUI::paintEvent(QPaintEvent*) {
         return;
     }
     if (!HasDrawableImage()) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (svg_) {
+        // Drawn from the vector picture each time (only the exposed part): crisp at any
+        // scaling, and no full-size copy of the window kept in memory.
+        painter.setClipRegion(event->region());
+        svg_->render(&painter, Cover(svg_->defaultSize(), rect()));
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (drawn_.size() != pixels) {
+    if (drawn_.size() != pixels) {  // a photo is scaled once per size
         drawn_ = QPixmap(pixels);
         drawn_.setDevicePixelRatio(ratio);
         drawn_.fill(Qt::transparent);
         QPainter image(&drawn_);
         image.setRenderHint(QPainter::SmoothPixmapTransform);
-        image.setRenderHint(QPainter::Antialiasing);
-        if (svg_) svg_->render(&image, Cover(svg_->defaultSize(), rect()));
-        else image.drawImage(Cover(raster_.size(), rect()), raster_);
+        image.drawImage(Cover(raster_.size(), rect()), raster_);
     }
     painter.drawPixmap(0, 0, drawn_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The root of the main window's layout ("root"): paints the skin background, either a
-// solid colour or an image (SVG drawn at the screen's resolution, other formats scaled)
-// that covers the panel.
+// solid colour or an image that covers the panel (SVG drawn at the screen's resolution
+// on every paint, photos scaled once per size).
 
 #include <QColor>
 #include <QImage>
@@ -28,17 +28,20 @@ public:
     void SetBkImage(const QString& path);
     const QString& BkImage() const { return image_; }
     // True when the image was read and can be drawn.
-    bool HasDrawableImage() const;
+    bool HasDrawableImage();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ReadImage();  // on first use: the file is read when the panel is first drawn
+
     QRgb color_ = 0;
+    bool read_ = true;
     QString image_;
     std::unique_ptr<QSvgRenderer> svg_;
     QImage raster_;
-    QPixmap drawn_;  // the image at the panel's size and pixel ratio, drawn once per size
+    QPixmap drawn_;  // a photo at the panel's size and pixel ratio
 };
 
 }  // namespace tr70

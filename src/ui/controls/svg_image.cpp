@@ -11,20 +11,32 @@ CSvgImageUI::~CSvgImageUI() = default;
 
 void CSvgImageUI::SetImage(const QString& path) {
     path_ = path;
-    auto renderer = std::make_unique<QSvgRenderer>(path);
-    renderer_ = renderer->isValid() ? std::move(renderer) : nullptr;
-    updateGeometry();
+    read_ = false;
+    renderer_.reset();
     update();
 }
 
-QSize CSvgImageUI::sizeHint() const { return renderer_ ? renderer_->defaultSize() : QSize(16, 16); }
+QSvgRenderer* CSvgImageUI::Renderer() {
+    if (!read_) {
+        read_ = true;
+        auto renderer = std::make_unique<QSvgRenderer>(path_);
+        if (renderer->isValid()) renderer_ = std::move(renderer);
+    }
+    return renderer_.get();
+}
+
+// Layouts size pictures themselves (minimum and maximum sizes), so the hint needs no file.
+QSize CSvgImageUI::sizeHint() const { return minimumSize().isEmpty() ? QSize(16, 16) : minimumSize(); }
+
+bool CSvgImageUI::IsDrawable() { return Renderer() != nullptr; }
 
 void CSvgImageUI::paintEvent(QPaintEvent*) {
-    if (!renderer_) return;
+    QSvgRenderer* renderer = Renderer();
+    if (!renderer) return;
     QPainter painter(this);
-    const QSizeF size = QSizeF(renderer_->defaultSize()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
+    const QSizeF size = QSizeF(renderer->defaultSize()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QPointF at((width() - size.width()) / 2, (height() - size.height()) / 2);
-    renderer_->render(&painter, QRectF(at, size));
+    renderer->render(&painter, QRectF(at, size));
 }
 
 }  // namespace tr70

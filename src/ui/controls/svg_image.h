@@ -20,13 +20,17 @@ public:
 
     void SetImage(const QString& path);
     const QString& Image() const { return path_; }
+    bool IsDrawable();
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSvgRenderer* Renderer();  // read on first use: pictures not shown cost nothing
+
     QString path_;
+    bool read_ = false;
     std::unique_ptr<QSvgRenderer> renderer_;
 };
 

@@ -66,6 +66,7 @@ int RunApplication(int argc, char** argv) {
     ApplyStyleSheet(resources.SkinDir());
     Language language(QDir(ApplicationDataDir()).filePath(QStringLiteral("Language.config")), TranslationsDir(),
                       SettingsFilePath());
+    language.Prepare(language.ReadSavedLanguage());
     SkinObserver skinObserver;
     SkinStore skinStore(QDir(UserDataDir()).filePath(QStringLiteral("main.ini")));
 

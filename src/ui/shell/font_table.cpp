@@ -47,7 +47,9 @@ void ApplyFonts(QWidget* root, const FontTable& table) {
     if (!root || table.IsEmpty()) return;
     auto apply = [&](QWidget* w) {
         const QVariant id = w->property("fontId");
-        if (id.isValid()) w->setFont(table.Font(id.toInt()));
+        if (!id.isValid()) return;
+        const QFont font = table.Font(id.toInt());
+        if (w->font() != font) w->setFont(font);
     };
     apply(root);
     for (QWidget* w : root->findChildren<QWidget*>()) apply(w);

@@ -46,6 +46,7 @@ int Language::ReadSavedLanguage() const {
 
 void Language::SaveLanguage(int id) {
     QSettings settings(settingsPath_, QSettings::IniFormat);
+    if (settings.value(kLanguageKey).toString() == QString::number(id)) return;  // stored already
     settings.setValue(kLanguageKey, QString::number(id));
     settings.sync();
     if (settings.status() == QSettings::NoError) Trace(QStringLiteral("写成功！"));
@@ -53,6 +54,7 @@ void Language::SaveLanguage(int id) {
 
 bool Language::InstallTranslation(const QString& file) {
     if (!IsPlainFileName(file)) return false;
+    if (translator_ && file == installedFile_) return true;  // installing again would re-text every widget
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(file, translationsDir_)) {
         Trace(QStringLiteral("language file not loaded: %1").arg(file));
@@ -60,13 +62,28 @@ bool Language::InstallTranslation(const QString& file) {
     }
     if (translator_) QCoreApplication::removeTranslator(translator_.get());
     translator_ = std::move(translator);
+    installedFile_ = file;
     QCoreApplication::installTranslator(translator_.get());
     return true;
 }
 
-void Language::LoadInitial() {
+QString Language::FaceOf(const LanguageEntry& entry) const {
+    return entry.font.isEmpty() ? QString::fromLatin1(kFallbackFace) : entry.font;
+}
+
+bool Language::UseFace(const QString& face) {
+    if (!fonts_.IsEmpty() && fonts_.Face() == face) return false;
+    fonts_.Rebuild(face);
+    QApplication::setFont(fonts_.Default());
+    return true;
+}
+
+void Language::Prepare(int index) {
+    if (translator_) return;
     Reload();
-    if (!entries_.empty()) InstallTranslation(entries_.front().file);
+    if (index < 0 || size_t(index) >= entries_.size()) return;
+    InstallTranslation(entries_[size_t(index)].file);
+    UseFace(FaceOf(entries_[size_t(index)]));
 }
 
 bool Language::FontTableNeedsRebuild(int current, int next) {
@@ -79,11 +96,9 @@ void Language::ApplyLanguage(int index) {
     Reload();
     const bool known = index >= 0 && size_t(index) < entries_.size();
     const LanguageEntry entry = known ? entries_[size_t(index)] : LanguageEntry{};
+    bool newFace = false;
     if (index != current_) {
-        if (FontTableNeedsRebuild(current_, index)) {
-            fonts_.Rebuild(entry.font.isEmpty() ? QString::fromLatin1(kFallbackFace) : entry.font);
-            QApplication::setFont(fonts_.Default());
-        }
+        if (FontTableNeedsRebuild(current_, index)) newFace = UseFace(FaceOf(entry));
         current_ = index;
     }
     InstallTranslation(entry.file);
@@ -91,7 +106,7 @@ void Language::ApplyLanguage(int index) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         // The application font reaches existing windows only once the event loop
         // runs; a window given the font directly passes it on at once.
-        if (!fonts_.IsEmpty()) w->setFont(fonts_.Default());
+        if (newFace) w->setFont(fonts_.Default());
         ApplyFonts(w, fonts_);
         Retext(w);
         w->update();

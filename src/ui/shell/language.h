@@ -28,9 +28,13 @@ public:
     // The index of the stored language id in Language.config; 0 when nothing is
     // stored, the value is not a number, the id is not listed or the file is missing.
     int ReadSavedLanguage() const;
-    // Installs the first listed language so that texts resolve before the choice is
-    // applied; changes neither the current index nor the stored choice.
-    void LoadInitial();
+    // Installs the translation and fonts of language `index` before any window exists,
+    // so that texts resolve and widgets are made in the right font from the start;
+    // changes neither the current index nor the stored choice. Nothing when a
+    // translation is installed already.
+    void Prepare(int index);
+    // Prepare with the first listed language.
+    void LoadInitial() { Prepare(0); }
     // Rebuilds the font table when the rules ask for it, installs the language's
     // translation, stores its id, re-texts and re-fonts every window.
     void ApplyLanguage(int index);
@@ -52,12 +56,17 @@ Q_SIGNALS:
 private:
     void Reload();
     bool InstallTranslation(const QString& file);
+    // Rebuilds the font table in `face` and hands it to the application, unless the
+    // table has that face already. True when it rebuilt.
+    bool UseFace(const QString& face);
+    QString FaceOf(const LanguageEntry& entry) const;
 
     QString configPath_;
     QString translationsDir_;
     QString settingsPath_;
     std::vector<LanguageEntry> entries_;
     std::unique_ptr<QTranslator> translator_;
+    QString installedFile_;
     FontTable fonts_;
     int current_ = -1;
 };

@@ -4,6 +4,7 @@
 #include "ui/shell/resource_index.h"
 #include "ui/shell/trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUiLoader>
@@ -43,7 +44,13 @@ QWidget* LayoutLoader::Load(const QString& idOrFile, QWidget* parent, const Buil
     }
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    // QUiLoader loads every Qt Designer plugin it can find, and some pull in whole
+    // modules (Qt Quick). The custom controls come from the factory, so it is shown
+    // no plugin folder while it is made.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     FactoryUiLoader loader(factory_, callback);
+    QCoreApplication::setLibraryPaths(libraryPaths);
     loader.setTranslationEnabled(false);
     loader.setWorkingDirectory(QDir(resources_.SkinDir()));
     QWidget* root = loader.load(&file, parent);

@@ -4,16 +4,17 @@
 // "<runtime folder>/<ProductName>"; a later copy finds the lock taken, sends the
 // "instance" message on the socket and ends. The socket also carries the messages of
 // instance_messages.h both ways: peers that stay connected receive every Broadcast.
+// Plain Unix sockets watched by the event loop (no Qt network module to load).
 
 #include "ui/shell/instance_messages.h"
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace tr70 {
 
@@ -27,7 +28,7 @@ public:
     bool Acquire();
     // Starts listening (after Acquire); false when the socket cannot be created.
     bool Listen();
-    // Sends a message to every connected peer.
+    // Sends a message to every connected peer (a peer that does not read loses it).
     void Broadcast(const InstanceMessage& message);
     int PeerCount() const { return int(peers_.size()); }
 
@@ -36,20 +37,24 @@ public:
 
     // Delivers one message to the copy listening on `socketPath`, retrying while that
     // copy is still starting, for at most `timeoutMs`. True when it was written.
+    // Needs no Qt application.
     static bool Send(const QString& socketPath, const InstanceMessage& message, int timeoutMs = 5000);
 
 Q_SIGNALS:
     void MessageReceived(const tr70::InstanceMessage& message);
 
 private:
-    void OnConnection();
-    void OnReadable(QLocalSocket* socket);
+    struct Peer;
+    void Accept();
+    void Read(Peer* peer);
+    void Drop(Peer* peer);
 
     QString runtimeDir_;
     QString name_;
     int lockFd_ = -1;
-    QLocalServer* server_ = nullptr;
-    QList<QPointer<QLocalSocket>> peers_;
+    int listenFd_ = -1;
+    QSocketNotifier* listenNotifier_ = nullptr;
+    std::vector<std::unique_ptr<Peer>> peers_;
 };
 
 }  // namespace tr70

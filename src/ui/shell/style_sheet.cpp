@@ -15,6 +15,9 @@ QString LoadStyleSheet(const QString& skinDir) {
 }
 
 void ApplyStyleSheet(const QString& skinDir) {
+    // Fonts set on a window (the language's face) reach its children also under a
+    // style sheet.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(LoadStyleSheet(skinDir));
 }
 
