@@ -121,8 +121,9 @@ TEST(Tr70ctlExitCodes, UsageErrors) {
     }
 }
 
-// A device on the bus that answers the first requests and then stops reading: once
-// its receive queue is full the next request cannot be written.
+// A device on the bus that answers every request but never reads one: the requests
+// pile up in its socket, charged to the writer's send buffer, until the next one
+// cannot be written.
 class DeafDevice {
 public:
     explicit DeafDevice(const std::string& name) {
@@ -147,7 +148,7 @@ public:
         thread_ = std::thread([this] { Serve(); });
     }
     ~DeafDevice() {
-        shutdown(listener_, SHUT_RDWR);
+        shutdown(listener_, SHUT_RDWR);  // ends a wait in accept
         thread_.join();
         close(listener_);
     }
@@ -158,13 +159,13 @@ private:
         if (fd < 0) return;
         const uint8_t hello = kVirtualHelloByte;
         send(fd, &hello, 1, MSG_NOSIGNAL);
-        // Replies to macro chunks, sent without reading the requests; blocks while the
-        // client's queue is full and ends when the client has gone.
+        // Replies to macro chunks, ahead of the requests; blocks while the client's
+        // queue is full and ends when the client has gone.
         std::array<uint8_t, 64> reply{};
         reply[0] = 4;
         reply[3] = 21;
-        for (int i = 0; i < 200; ++i)
-            if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
+        while (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) == ssize_t(reply.size())) {
+        }
         close(fd);
     }
 
@@ -175,9 +176,10 @@ private:
 TEST(Tr70ctlExitCodes, RequestNotWritten) {
     test::TestEnv env;
     DeafDevice device("deaf");
-    // More chunks than the device's receive queue holds.
-    const auto result = RunCtl({"--device", "vhid:deaf#1", "write", "macros", "--no-frame",
-                                std::string(56 * 60 * 2, 'c')});
+    // 1100 chunks: far more requests than a socket's send buffer holds.
+    const std::string image = (env.Root() / "image.hex").string();
+    test::WriteFileText(image, std::string(1100 * 56 * 2, 'c'));
+    const auto result = RunCtl({"--device", "vhid:deaf#1", "write", "macros", "--no-frame", "@" + image});
     EXPECT_EQ(result.exitCode, 5) << result.err;
     EXPECT_NE(result.err.find("request not written"), std::string::npos) << result.err;
 }
