@@ -4,7 +4,7 @@
 #include "support/test_env.h"
 #include "ui/controls/device_option.h"
 #include "ui/shell/device_detection.h"
-#include "ui/shell/keyboard_stand_in.h"
+#include "ui/shell/keyboard_device_object.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/single_instance.h"
 #include "ui/shell/skin_store.h"
@@ -54,8 +54,8 @@ protected:
     bool LinkShown() const { return !window->FindControl("No_device_Link")->isHidden(); }
     CDeviceOptionUI* Selector() const { return window->findChild<CDeviceOptionUI*>(); }
     bool Attached() const { return Selector() && !Selector()->isHidden() && !LinkShown(); }
-    KeyboardStandIn* Keyboard() const {
-        return window->Devices() ? dynamic_cast<KeyboardStandIn*>(window->Devices()->Current()) : nullptr;
+    KeyboardDeviceObject* Keyboard() const {
+        return window->Devices() ? dynamic_cast<KeyboardDeviceObject*>(window->Devices()->Current()) : nullptr;
     }
 
     TestEnv env;
@@ -93,6 +93,11 @@ TEST_F(MainWindowTest, KeyboardArrivalAttachesAndRemovalBringsNoDeviceBackQuickl
     EXPECT_TRUE(Keyboard()->IsListenerOpen());
     EXPECT_TRUE(Selector()->IsSelected());
     EXPECT_TRUE(window->FindControl("keyboard_page")->isVisible());
+    // The connect-time read ran once the keyboard was selected: the page has its views.
+    ASSERT_TRUE(WaitFor([&] { return Keyboard()->Page().Lighting().has_value(); }));
+    EXPECT_FALSE(Keyboard()->Page().Profiles().names.empty());
+    EXPECT_EQ(Keyboard()->Device().KeyCount(), sim.Running() ? Keyboard()->Device().KeyCount() : -1);
+    EXPECT_GT(Keyboard()->Device().KeyCount(), 0);
 
     ASSERT_EQ(sim.Stop(), 0);
     QElapsedTimer gone;
@@ -164,6 +169,24 @@ TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms)
     EXPECT_FALSE(Keyboard()->LightControl());
     window->OnResume();
     EXPECT_TRUE(Keyboard()->LightControl());
+}
+
+TEST_F(MainWindowTest, PreviewRunsOnlyWhileTheWindowShowsTheKeyboard) {
+    StartKeyboard();
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return Attached() && window->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return Keyboard()->Page().Lighting().has_value(); }));
+    EXPECT_TRUE(Keyboard()->PreviewRunning());
+    window->Find<QAbstractButton>("closebtn")->click();  // into the tray
+    EXPECT_FALSE(Keyboard()->PreviewRunning());
+    QTest::qWait(50);  // a frame already on its way may still land
+    const uint64_t frames = Keyboard()->Page().FramesShown();
+    QTest::qWait(200);
+    EXPECT_EQ(Keyboard()->Page().FramesShown(), frames) << "frames computed for a hidden window";
+    window->OnTrayLeftClick();
+    EXPECT_TRUE(Keyboard()->PreviewRunning());
+    window->showMinimized();
+    EXPECT_FALSE(Keyboard()->PreviewRunning());
 }
 
 TEST_F(MainWindowTest, LanguageChoiceRetextsTheWindowAndIsUsedAtTheNextStart) {

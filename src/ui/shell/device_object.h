@@ -33,6 +33,8 @@ public:
     virtual void SetLightControl(bool on) { (void)on; }
     // Whether the main window is active (hovered).
     virtual void SetHovered(bool hovered) { (void)hovered; }
+    // Whether a window shows the device's page; a hidden page needs no preview frames.
+    virtual void SetPageShown(bool shown) { (void)shown; }
     // Shows the object's own texts again after a language change.
     virtual void ReloadTexts() {}
 };

@@ -7,7 +7,8 @@
 #include "ui/controls/device_option.h"
 #include "ui/shell/control_factory.h"
 #include "ui/shell/device_detection.h"
-#include "ui/shell/keyboard_stand_in.h"
+#include "ui/shell/keyboard_device_object.h"
+#include "ui/shell/message_box.h"
 #include "ui/shell/language.h"
 #include "ui/shell/layout_loader.h"
 #include "ui/shell/notify_bridge.h"
@@ -118,10 +119,22 @@ void CMainWnd::CreateDevices() {
     for (size_t i = 0; i < table.size(); ++i) {
         const DeviceIdentity& entry = table[i];
         if (IsPlaceholderEntry(entry) || entry.role != kRoleCommand || entry.type != kTypeKeyboard) continue;
-        CDeviceOptionUI* selector =
-            devices_->AddDevice(std::make_unique<KeyboardStandIn>(), FindControl(QStringLiteral("keyboard_page")));
+        auto keyboard = std::make_unique<KeyboardDeviceObject>();
+        keyboard->Page().SetMessageHandler([this](const PageMessage& m) { ShowPageMessage(m); });
+        CDeviceOptionUI* selector = devices_->AddDevice(std::move(keyboard), FindControl(QStringLiteral("keyboard_page")));
         Bridge()->Attach(selector);
     }
+}
+
+void CMainWnd::ShowPageMessage(const PageMessage& message) {
+    const QString key = QString::fromStdString(message.textKey);
+    if (message.argument) ShowMessage(Context(), this, QString(), FormatWithNumber(key, *message.argument), 96, false, 0);
+    else ShowMessage(Context(), this, QString(), key, 96, true, 0);
+}
+
+void CMainWnd::UpdatePageShown() {
+    const bool shown = isVisible() && !isMinimized();
+    if (devices_) devices_->ForEachDevice([shown](DeviceObject& d) { d.SetPageShown(shown); });
 }
 
 void CMainWnd::UpdateNoDeviceLink() {
@@ -257,9 +270,16 @@ void CMainWnd::showEvent(QShowEvent* event) {
     if (!everShown_) Trace(QStringLiteral("main window shown"));
     everShown_ = true;
     UiWindow::showEvent(event);
+    UpdatePageShown();
+}
+
+void CMainWnd::hideEvent(QHideEvent* event) {
+    UiWindow::hideEvent(event);
+    UpdatePageShown();
 }
 
 void CMainWnd::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) UpdatePageShown();
     if (event->type() == QEvent::ActivationChange && devices_) {
         const bool active = isActiveWindow();
         devices_->ForEachDevice([active](DeviceObject& d) { d.SetHovered(active); });

@@ -6,6 +6,7 @@
 // menu ends the program.
 
 #include "device/device_detector.h"
+#include "model/device_page.h"
 #include "ui/shell/device_host.h"
 #include "ui/shell/instance_messages.h"
 #include "ui/shell/light_control.h"
@@ -74,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void StartUp();
@@ -84,6 +86,8 @@ private:
     void OnTimer(const Notification& n);
     void ShowFunctionPage(int page);
     void UpdateNoDeviceLink();
+    void UpdatePageShown();
+    void ShowPageMessage(const PageMessage& message);
     void SetLightControl(bool flag, bool broadcast);
     void OpenSkinFrame();
 
