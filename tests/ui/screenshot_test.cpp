@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,23 @@ TEST_F(ScreenshotTest, MainWindowInBothLanguagesWithAndWithoutKeyboard) {
     EXPECT_NE(enKeyboard, enEmpty);
     EXPECT_NE(enKeyboard, zhKeyboard);
     EXPECT_NE(enEmpty, zhEmpty);
+}
+
+TEST_F(ScreenshotTest, ProgramSavesItsWindowAtDoubleScaleCrisply) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--name", "hidpi"})) << sim.Error();
+    const QString path = ShotDir() + "/main_en_keyboard_200pct.png";
+    QFile::remove(path);
+    QProcess program;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("QT_SCALE_FACTOR", "2");
+    program.setProcessEnvironment(e);
+    program.start(QStringLiteral(TR70_BIN_DIR "/zelko-tr70"), {"--screenshot", path});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QImage image(path);
+    EXPECT_EQ(image.size(), QSize(2198, 1482)) << "drawn at twice the pixels, not scaled up";
 }
 
 }  // namespace

@@ -73,6 +73,16 @@ void CMainWnd::InitWindow() {
     connect(tray_, &Tray::ExitChosen, this, &CMainWnd::Exit);
     tray_->Show();
 
+    // A screen added, removed or resized: place the window again once its layout settled.
+    auto displayChanged = [this] {
+        if (!poweredOn_) return;
+        displayChanged_ = true;
+        PlaceCentred(this, kMainWindowSize);
+    };
+    connect(qApp, &QGuiApplication::screenAdded, this, displayChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, displayChanged);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, displayChanged);
+
     sleep_ = new SleepWatcher(this);
     connect(sleep_, &SleepWatcher::Suspending, this, &CMainWnd::OnSuspend);
     connect(sleep_, &SleepWatcher::Resumed, this, &CMainWnd::OnResume);
