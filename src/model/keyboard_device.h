@@ -21,9 +21,9 @@
 //     first of a burst of change notifications;
 //   - preview thread: animates the lighting preview and hands frames to the page;
 //   - power poller (usb_device.h).
-// Return values of the synchronising operations are the fixed ones of the protocol
-// description (results of single commands are ignored); LastTransferStatus() tells
-// whether every command of an operation was confirmed.
+// The synchronising operations ignore the results of their single commands and return
+// fixed values; LastTransferStatus() tells whether every command since the last reset
+// was confirmed.
 
 #include "model/custom_bitmap.h"
 #include "model/key_map_encoding.h"

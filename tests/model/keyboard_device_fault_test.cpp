@@ -1,6 +1,6 @@
 // The keyboard device against a keyboard that fails to answer, refuses, sends a stray
 // reply or answers late: every operation ends within its commands' time-outs,
-// returns what the protocol description gives, reports the first failing command
+// returns its fixed result, reports the first failing command
 // through LastTransferStatus, and leaves the profile file whole.
 
 #include "support/keyboard_rig.h"
