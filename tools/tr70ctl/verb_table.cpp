@@ -58,10 +58,19 @@ std::string UsageText() {
         "  --trace        print the protocol trace to stderr\n"
         "\n"
         "verbs:\n";
+    // Summaries line up in a column; a synopsis too long for it gets a line of its own.
+    constexpr size_t kMaxColumn = 44;
     size_t width = 0;
-    for (const Verb& verb : AllVerbs()) width = std::max(width, std::string(verb.synopsis).size());
+    for (const Verb& verb : AllVerbs()) {
+        const size_t length = std::string(verb.synopsis).size();
+        if (length <= kMaxColumn) width = std::max(width, length);
+    }
     for (const Verb& verb : AllVerbs()) {
         std::string synopsis = verb.synopsis;
+        if (synopsis.size() > width) {
+            text += "  " + synopsis + "\n" + std::string(width + 4, ' ') + verb.summary + "\n";
+            continue;
+        }
         synopsis.resize(width, ' ');
         text += "  " + synopsis + "  " + verb.summary + "\n";
     }
