@@ -129,7 +129,7 @@ int RunKeyReset(VerbContext& context) {
 }
 
 const VerbRegistration kKeySet{{"key set", "key set KEY ASSIGNMENT [--slot N]",
-                                "assign a key in the current profile (or profile button N) and save it to the keyboard",
+                                "assign a key in the current profile (or button N's) and save it to the keyboard",
                                 RunKeySet}};
 const VerbRegistration kKeyReset{{"key reset", "key reset KEY|all",
                                   "give a key (or every key) its default assignment and save it to the keyboard",

@@ -176,10 +176,10 @@ int RunLightCustom(VerbContext& context) {
 }
 
 const VerbRegistration kLightSet{
-    {"light set",
-     "light set [effect=N] [brightness=N] [speed=N] [direction=0|1] [multicolor=0|1] [color=RRGGBB] [secondary=N] "
-     "[group=N]",
-     "change the lighting of the current profile and write it to the keyboard", RunLightSet}};
+    {"light set", "light set NAME=VALUE...",
+     "lighting of the current profile, written to the keyboard: effect, brightness, speed, direction (0|1), "
+     "multicolor (0|1), color (RRGGBB), secondary, group",
+     RunLightSet}};
 const VerbRegistration kLightOn{{"light on", "light on", "switch the backlight on", RunLightOn}};
 const VerbRegistration kLightOff{{"light off", "light off", "switch the backlight off", RunLightOff}};
 const VerbRegistration kLightCustom{{"light custom", "light custom KEY... [--color RRGGBB|--off]",

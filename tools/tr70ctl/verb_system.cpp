@@ -70,9 +70,10 @@ int RunSystemSet(VerbContext& context) {
     return code;
 }
 
-const VerbRegistration kSystemSet{{"system set",
-                                   "system set [polling=N] [winlock=0|1] [6key=0|1] [wflag=0|1] [repeat=N] [delay=N]",
-                                   "change the system settings of the current profile", RunSystemSet}};
+const VerbRegistration kSystemSet{{"system set", "system set NAME=VALUE...",
+                                   "system settings of the current profile: polling, winlock (0|1), 6key (0|1), "
+                                   "wflag (0|1), repeat, delay (0-3)",
+                                   RunSystemSet}};
 
 }  // namespace
 }  // namespace tr70::ctl
