@@ -2,6 +2,9 @@
 
 #include "ui/controls/background_panel.h"
 #include "ui/controls/device_option.h"
+#include "ui/controls/hand_buttons.h"
+#include "ui/controls/key_button.h"
+#include "ui/controls/select_panel.h"
 #include "ui/controls/placeholder_controls.h"
 #include "ui/controls/svg_image.h"
 #include "ui/shell/control_factory.h"

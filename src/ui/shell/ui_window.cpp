@@ -45,6 +45,13 @@ bool UiWindow::Build() {
     resize(root_->size());
     for (auto* image : findChildren<CSvgImageUI*>())
         image->SetImage(context_.resources.ImagePath(image->property("image").toString()));
+    // Pictures the custom controls name relative to the skin folder.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        for (const char* property : {"lightimage", "keysetimage", "handimage"}) {
+            const QString image = w->property(property).toString();
+            if (!image.isEmpty()) w->setProperty(property, context_.resources.ImagePath(image));
+        }
+    }
     BindTexts(this);
     ApplyFonts(this, context_.language.Fonts());
     bridge_->Attach(this);
