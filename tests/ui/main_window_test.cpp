@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,24 @@ TEST_F(MainWindowTest, CloseOnlyHidesAndTrayExitStopsEveryWorkerWithinASecond) {
     EXPECT_EQ(window->Workers().RunningCount(), 0);
     EXPECT_FALSE(window->Detection()->Detector().Running());
     EXPECT_FALSE(window->TrayIcon()->Visible());
+}
+
+TEST_F(MainWindowTest, ExitWhileAnArrivalWaitsForTheWindowDoesNotHang) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen(); }));
+    StartKeyboard();
+    // The window's thread does not run its loop: the detection thread finds the
+    // keyboard, claims its slot and waits for the window to take the arrival.
+    for (int i = 0; i < 150 && !window->Detection()->Slots().Get(0).connected; ++i) QThread::msleep(20);
+    ASSERT_TRUE(window->Detection()->Slots().Get(0).connected);
+    QThread::msleep(50);
+    QElapsedTimer clock;
+    clock.start();
+    window->Exit();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(window->Workers().RunningCount(), 0);
+    QTest::qWait(50);  // the dropped hand-over never runs
+    EXPECT_TRUE(LinkShown());
 }
 
 TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms) {
