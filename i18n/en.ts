@@ -716,40 +716,40 @@
         <translation>Function keys</translation>
     </message>
     <message id="light_effect_0">
-        <source>Off</source>
-        <translation>Off</translation>
+        <source>Stored effect</source>
+        <translation>Stored effect</translation>
     </message>
     <message id="light_effect_1">
         <source>Wave</source>
         <translation>Wave</translation>
     </message>
     <message id="light_effect_10">
-        <source>Raindrops</source>
-        <translation>Raindrops</translation>
+        <source>Crosshair</source>
+        <translation>Crosshair</translation>
     </message>
     <message id="light_effect_11">
-        <source>Starlight</source>
-        <translation>Starlight</translation>
+        <source>Rain</source>
+        <translation>Rain</translation>
     </message>
     <message id="light_effect_12">
         <source>Snake</source>
         <translation>Snake</translation>
     </message>
     <message id="light_effect_13">
-        <source>Fireworks</source>
-        <translation>Fireworks</translation>
+        <source>Swirl</source>
+        <translation>Swirl</translation>
     </message>
     <message id="light_effect_14">
-        <source>Laser</source>
-        <translation>Laser</translation>
+        <source>Fill</source>
+        <translation>Fill</translation>
     </message>
     <message id="light_effect_15">
-        <source>Crosshair</source>
-        <translation>Crosshair</translation>
+        <source>Rainbow rings</source>
+        <translation>Rainbow rings</translation>
     </message>
     <message id="light_effect_16">
-        <source>Twinkle</source>
-        <translation>Twinkle</translation>
+        <source>Row burst</source>
+        <translation>Row burst</translation>
     </message>
     <message id="light_effect_17">
         <source>Heartbeat</source>
@@ -760,64 +760,64 @@
         <translation>Aurora</translation>
     </message>
     <message id="light_effect_19">
-        <source>Rising</source>
-        <translation>Rising</translation>
+        <source>Vertical wave</source>
+        <translation>Vertical wave</translation>
     </message>
     <message id="light_effect_2">
-        <source>Rainbow Wave</source>
-        <translation>Rainbow Wave</translation>
+        <source>Light sweep</source>
+        <translation>Light sweep</translation>
     </message>
     <message id="light_effect_20">
-        <source>Sparkle</source>
-        <translation>Sparkle</translation>
+        <source>Scanner</source>
+        <translation>Scanner</translation>
     </message>
     <message id="light_effect_21">
-        <source>Neon</source>
-        <translation>Neon</translation>
+        <source>Random colours</source>
+        <translation>Random colours</translation>
     </message>
     <message id="light_effect_22">
         <source>Custom</source>
         <translation>Custom</translation>
     </message>
     <message id="light_effect_23">
-        <source>Lights Off</source>
-        <translation>Lights Off</translation>
+        <source>Equaliser</source>
+        <translation>Equaliser</translation>
     </message>
     <message id="light_effect_24">
-        <source>Music</source>
-        <translation>Music</translation>
+        <source>Stored effect 2</source>
+        <translation>Stored effect 2</translation>
     </message>
     <message id="light_effect_25">
-        <source>Trail</source>
-        <translation>Trail</translation>
+        <source>Checkerboard</source>
+        <translation>Checkerboard</translation>
     </message>
     <message id="light_effect_3">
-        <source>Ripple</source>
-        <translation>Ripple</translation>
+        <source>Ring pulse</source>
+        <translation>Ring pulse</translation>
     </message>
     <message id="light_effect_4">
-        <source>Flowing</source>
-        <translation>Flowing</translation>
+        <source>Comet</source>
+        <translation>Comet</translation>
     </message>
     <message id="light_effect_5">
-        <source>Static</source>
-        <translation>Static</translation>
+        <source>Twinkle</source>
+        <translation>Twinkle</translation>
     </message>
     <message id="light_effect_6">
         <source>Breathing</source>
         <translation>Breathing</translation>
     </message>
     <message id="light_effect_7">
-        <source>Spectrum Cycle</source>
-        <translation>Spectrum Cycle</translation>
+        <source>Spectrum cycle</source>
+        <translation>Spectrum cycle</translation>
     </message>
     <message id="light_effect_8">
         <source>Reactive</source>
         <translation>Reactive</translation>
     </message>
     <message id="light_effect_9">
-        <source>Reactive Ripple</source>
-        <translation>Reactive Ripple</translation>
+        <source>Ripple</source>
+        <translation>Ripple</translation>
     </message>
     <message id="light_set_down_to_up_text">
         <source>Bottom to top</source>

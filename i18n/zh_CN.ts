@@ -716,40 +716,40 @@
         <translation>功能键</translation>
     </message>
     <message id="light_effect_0">
-        <source>Off</source>
-        <translation>关闭</translation>
+        <source>Stored effect</source>
+        <translation>存储灯效</translation>
     </message>
     <message id="light_effect_1">
         <source>Wave</source>
         <translation>波浪</translation>
     </message>
     <message id="light_effect_10">
-        <source>Raindrops</source>
-        <translation>雨滴</translation>
+        <source>Crosshair</source>
+        <translation>十字</translation>
     </message>
     <message id="light_effect_11">
-        <source>Starlight</source>
-        <translation>星光</translation>
+        <source>Rain</source>
+        <translation>雨滴</translation>
     </message>
     <message id="light_effect_12">
         <source>Snake</source>
         <translation>贪吃蛇</translation>
     </message>
     <message id="light_effect_13">
-        <source>Fireworks</source>
-        <translation>烟花</translation>
+        <source>Swirl</source>
+        <translation>漩涡</translation>
     </message>
     <message id="light_effect_14">
-        <source>Laser</source>
-        <translation>激光</translation>
+        <source>Fill</source>
+        <translation>填充</translation>
     </message>
     <message id="light_effect_15">
-        <source>Crosshair</source>
-        <translation>十字</translation>
+        <source>Rainbow rings</source>
+        <translation>彩虹光环</translation>
     </message>
     <message id="light_effect_16">
-        <source>Twinkle</source>
-        <translation>闪烁</translation>
+        <source>Row burst</source>
+        <translation>行爆发</translation>
     </message>
     <message id="light_effect_17">
         <source>Heartbeat</source>
@@ -760,55 +760,55 @@
         <translation>极光</translation>
     </message>
     <message id="light_effect_19">
-        <source>Rising</source>
-        <translation>上升</translation>
+        <source>Vertical wave</source>
+        <translation>垂直波浪</translation>
     </message>
     <message id="light_effect_2">
-        <source>Rainbow Wave</source>
-        <translation>彩虹波浪</translation>
+        <source>Light sweep</source>
+        <translation>光扫</translation>
     </message>
     <message id="light_effect_20">
-        <source>Sparkle</source>
-        <translation>火花</translation>
+        <source>Scanner</source>
+        <translation>扫描</translation>
     </message>
     <message id="light_effect_21">
-        <source>Neon</source>
-        <translation>霓虹</translation>
+        <source>Random colours</source>
+        <translation>随机颜色</translation>
     </message>
     <message id="light_effect_22">
         <source>Custom</source>
         <translation>自定义</translation>
     </message>
     <message id="light_effect_23">
-        <source>Lights Off</source>
-        <translation>灯光关闭</translation>
+        <source>Equaliser</source>
+        <translation>均衡器</translation>
     </message>
     <message id="light_effect_24">
-        <source>Music</source>
-        <translation>音乐律动</translation>
+        <source>Stored effect 2</source>
+        <translation>存储灯效 2</translation>
     </message>
     <message id="light_effect_25">
-        <source>Trail</source>
-        <translation>拖尾</translation>
+        <source>Checkerboard</source>
+        <translation>棋盘</translation>
     </message>
     <message id="light_effect_3">
-        <source>Ripple</source>
-        <translation>涟漪</translation>
+        <source>Ring pulse</source>
+        <translation>环形脉冲</translation>
     </message>
     <message id="light_effect_4">
-        <source>Flowing</source>
-        <translation>流光</translation>
+        <source>Comet</source>
+        <translation>彗星</translation>
     </message>
     <message id="light_effect_5">
-        <source>Static</source>
-        <translation>常亮</translation>
+        <source>Twinkle</source>
+        <translation>星光闪烁</translation>
     </message>
     <message id="light_effect_6">
         <source>Breathing</source>
         <translation>呼吸</translation>
     </message>
     <message id="light_effect_7">
-        <source>Spectrum Cycle</source>
+        <source>Spectrum cycle</source>
         <translation>光谱循环</translation>
     </message>
     <message id="light_effect_8">
@@ -816,8 +816,8 @@
         <translation>触发</translation>
     </message>
     <message id="light_effect_9">
-        <source>Reactive Ripple</source>
-        <translation>触发涟漪</translation>
+        <source>Ripple</source>
+        <translation>涟漪</translation>
     </message>
     <message id="light_set_down_to_up_text">
         <source>Bottom to top</source>
