@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <sstream>
@@ -99,6 +100,21 @@ fs::path CreateTemporaryBeside(const fs::path& target, FileDescriptor& fd) {
     return {};
 }
 
+// Removes temporaries of `target` that a process killed in the middle of a save
+// left behind ("." name ".tmp-" pid "-" n, with that pid no longer running).
+void RemoveStaleTemporaries(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 std::string ReadTextFile(const fs::path& path) {
@@ -178,6 +194,7 @@ int WriteJson(const fs::path& requested, const Json::Value& value) {
     bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
     ok = fd.Close() && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+    if (ok) RemoveStaleTemporaries(path);
     if (!ok) {
         Trace("wirtejsonFile", errno);
         ::unlink(temporary.c_str());

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -177,6 +178,27 @@ TEST(WriteJson, FailedWriteKeepsTheOldFileIntact) {
     EXPECT_EQ(result, kWriteJsonFailed);
     EXPECT_EQ(ReadFileText(dir / "p.Json"), "old content");
     EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"p.Json"});
+}
+
+// A save killed between creating its temporary and renaming it leaves the
+// temporary behind; the next save of the same file removes it, but never one that
+// belongs to a process still running.
+TEST(WriteJson, RemovesTemporariesOfDeadWriters) {
+    TestEnv env;
+    const fs::path dir = env.Root() / "d";
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = ".p.Json.tmp-" + std::to_string(child) + "-0";
+    const std::string alive = ".p.Json.tmp-" + std::to_string(::getppid()) + "-0";
+    WriteFileText(dir / dead, "{ half");
+    WriteFileText(dir / alive, "{ in progress");
+    WriteFileText(dir / ".q.Json.tmp-1-0", "other file");
+
+    ASSERT_EQ(WriteJson(dir / "p.Json", SampleValue()), kWriteJsonOk);
+    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{alive, ".q.Json.tmp-1-0", "p.Json"}));
 }
 
 TEST(WriteJson, WritesThroughASymbolicLink) {
