@@ -2,10 +2,12 @@
 //   full_sync_vs_raw   writing a whole profile as a profile switch does (a macro
 //                      library that fills the macro memory, the key map, the
 //                      parameter block) through the device object, against the same
-//                      number of bare 64-byte exchanges on the same kind of socket;
-//   full_sync_vs_paced the same, against bare exchanges plus the protocol's own pause
-//                      before each end of transfer (10 ms, three per sync), which no
-//                      implementation can avoid: what is left is our overhead;
+//                      number of bare 64-byte exchanges on the same kind of socket,
+//                      in CPU time of the whole process (both ends of the socket);
+//                      the protocol's pause before each end of transfer costs wall
+//                      time but no work, so it stays out of this figure;
+//   full_sync_vs_paced the same in wall time, against bare exchanges plus that pause
+//                      (10 ms, three per sync), which no implementation can avoid;
 //   preview_cpu        CPU seconds per wall second of the lighting preview (engine and
 //                      thread) running effect 1 at speed 24.
 
@@ -236,8 +238,8 @@ void BM_PreviewCpu(benchmark::State& state) {
 }
 
 void Compared(benchmark::internal::Benchmark* b) {
-    b->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::MinOf)->Unit(
-        benchmark::kMillisecond);
+    b->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::MinOf)
+        ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_FullSync)->Apply(Compared);
@@ -251,7 +253,7 @@ BENCHMARK(BM_PreviewCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecon
 int main(int argc, char** argv) {
     using namespace tr70::bench;
     return RunWithRatios(argc, argv,
-                         {TimeRatio{"full_sync_vs_raw", "BM_FullSync", "BM_RawExchanges"},
+                         {TimeRatio{"full_sync_vs_raw", "BM_FullSync", "BM_RawExchanges", TimeRatio::Clock::kCpu},
                           TimeRatio{"full_sync_vs_paced", "BM_FullSync", "BM_PacedRawExchanges"},
                           CounterValue{"preview_cpu", "BM_PreviewCpu", "cpu_per_wall"}});
 }
