@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace tr70 {
@@ -61,6 +63,12 @@ HidBackendHandle::HidBackendHandle(int fd, bool readable, bool writable, Filter 
     if (readable_) readBuffer_.resize(kMaxReportBytes + 1);
     struct stat st {};
     isSocket_ = fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISSOCK(st.st_mode);
+    // A socket waits inside recv (Cancel shuts it down to wake it), so it must block;
+    // a hidraw node stays non-blocking and waits in poll.
+    if (isSocket_) {
+        const int flags = fcntl(fd_, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    }
 }
 
 HidBackendHandle::~HidBackendHandle() {
@@ -73,6 +81,9 @@ void HidBackendHandle::Cancel() {
     // Never drained: the handle stays cancelled, so later waits end at once too.
     const uint64_t one = 1;
     if (wakeFd_ >= 0) (void)!write(wakeFd_, &one, sizeof one);
+    // Wakes a recv blocked on the socket (it returns 0) and any poll on it. The
+    // descriptor itself stays open until the last transfer has left.
+    if (isSocket_) shutdown(fd_, SHUT_RDWR);
 }
 
 int HidBackendHandle::Wait(short events, int64_t deadlineMs, int timeoutMs) {
@@ -102,18 +113,61 @@ bool HidBackendHandle::Accepts(const uint8_t* report, size_t size) const {
     return std::binary_search(filter_.inputReportIds.begin(), filter_.inputReportIds.end(), report[0]);
 }
 
+bool HidBackendHandle::SetReceiveTimeout(int timeoutMs) {
+    if (timeoutMs == receiveTimeoutMs_) return true;
+    // 0 in the socket option means no limit.
+    const int ms = timeoutMs == kNoLimit ? 0 : timeoutMs;
+    const timeval limit{ms / 1000, (ms % 1000) * 1000};
+    if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+        receiveTimeoutMs_ = kUnknownLimit;
+        return false;
+    }
+    receiveTimeoutMs_ = timeoutMs;
+    return true;
+}
+
+ssize_t HidBackendHandle::ReceiveOne(int64_t deadlineMs, int timeoutMs, bool* timedOut) {
+    *timedOut = false;
+    if (!isSocket_) {
+        const int ready = Wait(POLLIN, deadlineMs, timeoutMs);
+        if (ready != 1) {
+            *timedOut = ready == 0;
+            return -1;
+        }
+        return read(fd_, readBuffer_.data(), readBuffer_.size());
+    }
+    if (timeoutMs == 0) return recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+    int limit = kNoLimit;
+    if (timeoutMs > 0) {
+        const int64_t left = deadlineMs - MonotonicMs();
+        if (left <= 0) {
+            *timedOut = true;
+            return -1;
+        }
+        limit = int(left);
+    }
+    if (!SetReceiveTimeout(limit)) return -1;
+    return recv(fd_, readBuffer_.data(), readBuffer_.size(), 0);
+}
+
 int HidBackendHandle::Read(size_t length, size_t* bytesRead, uint8_t* buffer, int timeoutMs) {
     if (bytesRead) *bytesRead = 0;
     if (fd_ < 0 || !readable_ || !buffer || length == 0) return 0;
-    const int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs : 0;
+    const int64_t deadline = timeoutMs > 0 ? MonotonicMs() + timeoutMs : 0;
     for (;;) {
-        if (Wait(POLLIN, deadline, timeoutMs) != 1) return 0;
-        const ssize_t got = read(fd_, readBuffer_.data(), readBuffer_.size());
+        if (cancelled_.load()) return 0;
+        bool timedOut = false;
+        const ssize_t got = ReceiveOne(deadline, timeoutMs, &timedOut);
         if (got < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
+            if (timedOut) return 0;
+            if (errno == EINTR) continue;
+            // A socket's receive time-out ends as EAGAIN: the loop checks the deadline.
+            if (errno == EAGAIN && timeoutMs != 0) continue;
             return 0;  // ENODEV and friends: the node is gone
         }
-        if (got == 0) return 0;  // the virtual device hung up
+        if (got == 0) return 0;  // the virtual device hung up, or Cancel shut the socket
+        // A report that was already queued when Cancel came is not handed out.
+        if (cancelled_.load()) return 0;
         if (!Accepts(readBuffer_.data(), size_t(got))) continue;
         // Only here, once a whole report is in, does the caller's buffer change.
         const size_t n = std::min(length, size_t(got));
@@ -126,18 +180,22 @@ int HidBackendHandle::Read(size_t length, size_t* bytesRead, uint8_t* buffer, in
 int HidBackendHandle::Write(size_t length, size_t* bytesWritten, const uint8_t* buffer, int timeoutMs) {
     if (bytesWritten) *bytesWritten = 0;
     if (fd_ < 0 || !writable_ || !buffer || length == 0) return 0;
-    const int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs : 0;
+    int64_t deadline = 0;  // set when the first attempt finds no room
+    bool waited = false;
     for (;;) {
-        if (Wait(POLLOUT, deadline, timeoutMs) != 1) return 0;
+        if (cancelled_.load()) return 0;
         // A socket whose device unplugged must fail the write, not raise SIGPIPE.
         const ssize_t put = isSocket_ ? send(fd_, buffer, length, MSG_NOSIGNAL | MSG_DONTWAIT)
                                       : write(fd_, buffer, length);
-        if (put < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
-            return 0;
+        if (put >= 0) {
+            if (bytesWritten) *bytesWritten = size_t(put);
+            return size_t(put) == length ? 1 : 0;
         }
-        if (bytesWritten) *bytesWritten = size_t(put);
-        return size_t(put) == length ? 1 : 0;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return 0;
+        if (!waited && timeoutMs > 0) deadline = MonotonicMs() + timeoutMs;
+        waited = true;
+        if (Wait(POLLOUT, deadline, timeoutMs) != 1) return 0;
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The seam between HidDevice and the places interfaces come from: hidraw nodes and
-// the virtual HID bus. Both hand out a non-blocking file descriptor on which one
-// read() is one report and one write() is one report, so a single handle class
-// carries the cancellable I/O for both.
+// the virtual HID bus. Both hand out a file descriptor on which one read() is one
+// report and one write() is one report, so a single handle class carries the
+// cancellable I/O for both: a hidraw node is non-blocking and waits in poll beside
+// the handle's wake eventfd; a virtual bus socket waits inside recv itself (one
+// system call per report, like a bare socket) and Cancel shuts it down to wake it.
 
 #include "device/hid_report_descriptor.h"
 #include "device/hid_types.h"
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tr70 {
@@ -30,8 +33,8 @@ bool SplitHidPath(const std::string& path, std::string* node, uint16_t* collecti
 void AppendCollections(const std::string& node, const HidNodeInfo& info,
                        std::vector<HidInterfaceInfo>* out);
 
-// An open node. Owns `fd` (may be -1 for a handle opened with no access) and an
-// eventfd that Cancel signals. Read and Write may run on two threads at once;
+// An open node. Owns `fd` (may be -1 for a handle opened with no access; a socket is
+// switched to blocking mode) and an eventfd that Cancel signals. Read and Write may run on two threads at once;
 // Cancel may come from any thread. The descriptor is closed by the destructor, which
 // HidDevice runs only after every transfer has left (the handle is shared).
 class HidBackendHandle {
@@ -55,9 +58,17 @@ public:
     void Cancel();
 
 private:
+    static constexpr int kNoLimit = -1;       // receive time-out: none
+    static constexpr int kUnknownLimit = -2;  // receive time-out: not known yet
+
     // Waits until `fd_` has `events` or the handle is cancelled. 1 ready, 0 time-out
     // or cancel, -1 the node failed or hung up.
     int Wait(short events, int64_t deadlineMs, int timeoutMs);
+    // Receives one report into readBuffer_: read()'s result and errno; *timedOut set
+    // when the deadline passed before anything came.
+    ssize_t ReceiveOne(int64_t deadlineMs, int timeoutMs, bool* timedOut);
+    // Sets the socket's receive time-out unless it already has this one.
+    bool SetReceiveTimeout(int timeoutMs);
     bool Accepts(const uint8_t* report, size_t size) const;
 
     int fd_;
@@ -67,7 +78,9 @@ private:
     bool isSocket_ = false;
     Filter filter_;
     std::atomic<bool> cancelled_{false};
-    std::vector<uint8_t> readBuffer_;  // used only by the reading thread
+    // Used only by the reading thread.
+    std::vector<uint8_t> readBuffer_;
+    int receiveTimeoutMs_ = kUnknownLimit;  // the socket's SO_RCVTIMEO as last set
 };
 
 // Monotonic milliseconds, for deadlines.

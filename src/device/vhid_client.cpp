@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -92,7 +91,6 @@ int ConnectVirtual(const std::string& node, int* error) {
     }
     const timeval none{0, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     // Wait for the device to register the handle, so no input sent after Open
     // returns is lost to it.
     pollfd pfd{fd, POLLIN, 0};
