@@ -27,6 +27,9 @@ public:
     virtual void OpenListener(const std::string& path) = 0;
     virtual void CloseListener() = 0;
 
+    // Builds the device's page (reads its profiles); done at the latest before the
+    // connect-time read, and right after the window first shows. Once.
+    virtual void EnsurePageBuilt() {}
     // The connect-time read, run once the attached device has been selected.
     virtual void OnConnected() {}
     // Whether the program drives the lights (user choice, other programs, suspend).

@@ -8,7 +8,17 @@ KeyboardDeviceObject::KeyboardDeviceObject(KeyboardFolders folders, DeviceTiming
     : device_(page_, std::move(folders), timing) {
     device_.SetIdentity(SupportedDevices()[kKeyboardCommandEntry]);
     device_.SetLightControl(PreviewRunning());
+}
+
+void KeyboardDeviceObject::EnsurePageBuilt() {
+    if (built_) return;
+    built_ = true;
     device_.BuildPage();
+}
+
+void KeyboardDeviceObject::OnConnected() {
+    EnsurePageBuilt();
+    device_.OnConnected();
 }
 
 KeyboardDeviceObject::~KeyboardDeviceObject() = default;

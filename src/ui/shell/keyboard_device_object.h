@@ -21,7 +21,8 @@ public:
     bool IsListenerOpen() const override { return device_.IsListenerOpen(); }
     void OpenListener(const std::string& path) override { device_.OpenListener(path); }
     void CloseListener() override { device_.CloseListener(); }
-    void OnConnected() override { device_.OnConnected(); }
+    void EnsurePageBuilt() override;
+    void OnConnected() override;
     void SetLightControl(bool on) override;
     void SetPageShown(bool shown) override;
 
@@ -35,6 +36,7 @@ private:
     CVantorKeyboardDevice device_;
     bool lightControl_ = true;
     bool shown_ = false;
+    bool built_ = false;
 };
 
 }  // namespace tr70

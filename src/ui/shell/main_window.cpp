@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
+#include <QTimer>
 
 namespace tr70 {
 
@@ -277,7 +278,13 @@ void CMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 void CMainWnd::showEvent(QShowEvent* event) {
-    if (!everShown_) Trace(QStringLiteral("main window shown"));
+    if (!everShown_) {
+        Trace(QStringLiteral("main window shown"));
+        // The pages read their profiles once the window is up, not before.
+        QTimer::singleShot(0, this, [this] {
+            if (devices_) devices_->ForEachDevice([](DeviceObject& d) { d.EnsurePageBuilt(); });
+        });
+    }
     everShown_ = true;
     UiWindow::showEvent(event);
     UpdatePageShown();
