@@ -86,25 +86,13 @@ void HidBackendHandle::Cancel() {
     if (isSocket_) shutdown(fd_, SHUT_RDWR);
 }
 
-int HidBackendHandle::Wait(short events, int64_t deadlineMs, int timeoutMs) {
-    for (;;) {
-        if (cancelled_.load()) return 0;
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            const int64_t left = deadlineMs - MonotonicMs();
-            wait = int(std::max<int64_t>(left, 0));
-        }
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd_, events, 0}};
-        const int ready = poll(fds, 2, wait);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (ready == 0) return 0;
-        if (fds[0].revents) return 0;
-        if (fds[1].revents & events) return 1;
-        if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) return -1;
-    }
+int HidBackendHandle::Wait(short events, int waitMs) {
+    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd_, events, 0}};
+    const int ready = poll(fds, 2, waitMs);
+    if (ready < 0) return errno == EINTR ? 1 : -1;
+    if (ready == 0 || fds[0].revents) return 0;
+    if (fds[1].revents & events) return 1;
+    return -1;  // POLLERR, POLLHUP or POLLNVAL
 }
 
 bool HidBackendHandle::Accepts(const uint8_t* report, size_t size) const {
@@ -113,57 +101,44 @@ bool HidBackendHandle::Accepts(const uint8_t* report, size_t size) const {
     return std::binary_search(filter_.inputReportIds.begin(), filter_.inputReportIds.end(), report[0]);
 }
 
-bool HidBackendHandle::SetReceiveTimeout(int timeoutMs) {
-    if (timeoutMs == receiveTimeoutMs_) return true;
+bool HidBackendHandle::SetReceiveTimeout(int waitMs) {
+    if (waitMs == receiveTimeoutMs_) return true;
     // 0 in the socket option means no limit.
-    const int ms = timeoutMs == kNoLimit ? 0 : timeoutMs;
+    const int ms = waitMs == kNoLimit ? 0 : waitMs;
     const timeval limit{ms / 1000, (ms % 1000) * 1000};
     if (setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
         receiveTimeoutMs_ = kUnknownLimit;
         return false;
     }
-    receiveTimeoutMs_ = timeoutMs;
+    receiveTimeoutMs_ = waitMs;
     return true;
 }
 
-ssize_t HidBackendHandle::ReceiveOne(int64_t deadlineMs, int timeoutMs, bool* timedOut) {
-    *timedOut = false;
-    if (!isSocket_) {
-        const int ready = Wait(POLLIN, deadlineMs, timeoutMs);
-        if (ready != 1) {
-            *timedOut = ready == 0;
-            return -1;
-        }
-        return read(fd_, readBuffer_.data(), readBuffer_.size());
+ssize_t HidBackendHandle::ReceiveOne(int waitMs) {
+    if (isSocket_) {
+        if (waitMs == 0) return recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+        if (!SetReceiveTimeout(waitMs)) return -1;
+        // Ends with EAGAIN when the receive time-out passes.
+        return recv(fd_, readBuffer_.data(), readBuffer_.size(), 0);
     }
-    if (timeoutMs == 0) return recv(fd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
-    int limit = kNoLimit;
-    if (timeoutMs > 0) {
-        const int64_t left = deadlineMs - MonotonicMs();
-        if (left <= 0) {
-            *timedOut = true;
-            return -1;
-        }
-        limit = int(left);
-    }
-    if (!SetReceiveTimeout(limit)) return -1;
-    return recv(fd_, readBuffer_.data(), readBuffer_.size(), 0);
+    const int ready = Wait(POLLIN, waitMs);
+    if (ready == 1) return read(fd_, readBuffer_.data(), readBuffer_.size());
+    errno = ready == 0 ? ETIMEDOUT : ENODEV;
+    return -1;
 }
 
 int HidBackendHandle::Read(size_t length, size_t* bytesRead, uint8_t* buffer, int timeoutMs) {
     if (bytesRead) *bytesRead = 0;
     if (fd_ < 0 || !readable_ || !buffer || length == 0) return 0;
     const int64_t deadline = timeoutMs > 0 ? MonotonicMs() + timeoutMs : 0;
-    for (;;) {
+    for (int waitMs = std::max(timeoutMs, kNoLimit);; waitMs = TimeLeft(deadline, timeoutMs)) {
         if (cancelled_.load()) return 0;
-        bool timedOut = false;
-        const ssize_t got = ReceiveOne(deadline, timeoutMs, &timedOut);
+        const ssize_t got = ReceiveOne(waitMs);
         if (got < 0) {
-            if (timedOut) return 0;
-            if (errno == EINTR) continue;
-            // A socket's receive time-out ends as EAGAIN: the loop checks the deadline.
-            if (errno == EAGAIN && timeoutMs != 0) continue;
-            return 0;  // ENODEV and friends: the node is gone
+            // EAGAIN after a wait: the deadline is checked again, with one last
+            // non-blocking try once it has passed.
+            if (errno == EINTR || (errno == EAGAIN && waitMs != 0)) continue;
+            return 0;  // nothing in time, cancelled, or the node is gone (ENODEV)
         }
         if (got == 0) return 0;  // the virtual device hung up, or Cancel shut the socket
         // A report that was already queued when Cancel came is not handed out.
@@ -180,8 +155,7 @@ int HidBackendHandle::Read(size_t length, size_t* bytesRead, uint8_t* buffer, in
 int HidBackendHandle::Write(size_t length, size_t* bytesWritten, const uint8_t* buffer, int timeoutMs) {
     if (bytesWritten) *bytesWritten = 0;
     if (fd_ < 0 || !writable_ || !buffer || length == 0) return 0;
-    int64_t deadline = 0;  // set when the first attempt finds no room
-    bool waited = false;
+    int64_t deadline = 0;  // set when an attempt first finds no room
     for (;;) {
         if (cancelled_.load()) return 0;
         // A socket whose device unplugged must fail the write, not raise SIGPIPE.
@@ -193,10 +167,16 @@ int HidBackendHandle::Write(size_t length, size_t* bytesWritten, const uint8_t* 
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) return 0;
-        if (!waited && timeoutMs > 0) deadline = MonotonicMs() + timeoutMs;
-        waited = true;
-        if (Wait(POLLOUT, deadline, timeoutMs) != 1) return 0;
+        if (deadline == 0 && timeoutMs > 0) deadline = MonotonicMs() + timeoutMs;
+        // Only a full queue waits; 0 is a time-out or Cancel.
+        if (Wait(POLLOUT, TimeLeft(deadline, timeoutMs)) != 1) return 0;
     }
+}
+
+int TimeLeft(int64_t deadlineMs, int timeoutMs) {
+    if (timeoutMs < 0) return -1;
+    if (timeoutMs == 0) return 0;
+    return int(std::clamp<int64_t>(deadlineMs - MonotonicMs(), 0, timeoutMs));
 }
 
 }  // namespace tr70

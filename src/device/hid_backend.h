@@ -58,17 +58,18 @@ public:
     void Cancel();
 
 private:
-    static constexpr int kNoLimit = -1;       // receive time-out: none
+    static constexpr int kNoLimit = -1;       // a wait without limit
     static constexpr int kUnknownLimit = -2;  // receive time-out: not known yet
 
-    // Waits until `fd_` has `events` or the handle is cancelled. 1 ready, 0 time-out
-    // or cancel, -1 the node failed or hung up.
-    int Wait(short events, int64_t deadlineMs, int timeoutMs);
-    // Receives one report into readBuffer_: read()'s result and errno; *timedOut set
-    // when the deadline passed before anything came.
-    ssize_t ReceiveOne(int64_t deadlineMs, int timeoutMs, bool* timedOut);
+    // One poll of `fd_` for `events` and of the wake eventfd, at most `waitMs`
+    // (kNoLimit: no limit). 1 ready or interrupted (try again), 0 time-out or
+    // cancelled, -1 the node failed or hung up.
+    int Wait(short events, int waitMs);
+    // Receives one report into readBuffer_, waiting at most `waitMs`: read()'s
+    // result and errno (EAGAIN or ETIMEDOUT when nothing came in time).
+    ssize_t ReceiveOne(int waitMs);
     // Sets the socket's receive time-out unless it already has this one.
-    bool SetReceiveTimeout(int timeoutMs);
+    bool SetReceiveTimeout(int waitMs);
     bool Accepts(const uint8_t* report, size_t size) const;
 
     int fd_;
@@ -85,5 +86,8 @@ private:
 
 // Monotonic milliseconds, for deadlines.
 int64_t MonotonicMs();
+// Milliseconds a transfer with `timeoutMs` may still wait before `deadlineMs`, 0
+// once it has passed; 0 for a time-out of 0 and -1 (no limit) for a negative one.
+int TimeLeft(int64_t deadlineMs, int timeoutMs);
 
 }  // namespace tr70
