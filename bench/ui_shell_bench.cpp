@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,19 +143,18 @@ long RssKb(pid_t pid) {
     return 0;
 }
 
+// CPU time of every thread of the process, in nanoseconds precision (schedstat),
+// where the tick-based counters of /proc/<pid>/stat would round 20 s of idling to a
+// handful of ticks.
 double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long runNs = 0;
+        if (schedstat >> runNs) total += double(runNs) / 1e9;
     }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    return total;
 }
 
 double Median(std::vector<double> values) {
