@@ -75,8 +75,9 @@ int CommandChannel::WriteThenRead(const uint8_t* request, uint8_t* reply, size_t
     {
         std::lock_guard io(ioLock_);
         // A reply that came too late for an earlier exchange would otherwise be
-        // taken as the answer to this one.
-        if (staleReply_.exchange(false)) DrainStaleReplies();
+        // taken as the answer to this one. (Set only under this lock: a plain load
+        // spares the common case an atomic exchange.)
+        if (staleReply_.load() && staleReply_.exchange(false)) DrainStaleReplies();
         size_t written = 0;
         if (device_.Write(kReportSize, &written, request, timeoutMs) <= 0) return kCommandNotWritten;
     }

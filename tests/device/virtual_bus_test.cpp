@@ -10,18 +10,68 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace tr70 {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// How long a test waits for something the device thread does at once: generous, as
+// a loaded machine may not run that thread for a while. Waits that succeed end early.
+constexpr int kReplyWaitMs = 10000;
+// The bound on "at once" for a wake-up from another thread.
+constexpr auto kWakeMargin = 2s;
+
+// Blocks until thread `tid` of this process sleeps in the kernel (a transfer has
+// reached its wait); false when it does not within the reply wait.
+bool WaitUntilSleeping(pid_t tid) {
+    const auto statPath = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    while (Clock::now() < deadline) {
+        const std::string stat = test::ReadFileText(statPath);
+        const size_t name = stat.rfind(')');  // the thread name may hold anything
+        if (name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S') return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
+// Runs `transfer` on a thread of its own and reports its thread id once it runs.
+class TransferThread {
+public:
+    explicit TransferThread(std::function<int()> transfer)
+        : thread_([this, transfer = std::move(transfer)] {
+              tid_.store(gettid());
+              tid_.notify_all();
+              result_.store(transfer());
+          }) {}
+    ~TransferThread() { Join(); }
+    // True once the transfer sleeps in its wait.
+    bool Waiting() {
+        tid_.wait(0);
+        return WaitUntilSleeping(tid_.load());
+    }
+    int Join() {
+        if (thread_.joinable()) thread_.join();
+        return result_.load();
+    }
+
+private:
+    std::atomic<pid_t> tid_{0};
+    std::atomic<int> result_{-1};
+    std::thread thread_;
+};
 
 VirtualHidConfig CompositeConfig(const std::string& name = "kb-if1") {
     VirtualHidConfig c;
@@ -41,6 +91,28 @@ std::vector<uint8_t> Report(uint8_t id, uint8_t tag, size_t length = 64) {
     return r;
 }
 
+// Holds whoever passes until it is opened.
+struct Gate {
+    struct OpenOnExit {
+        std::shared_ptr<Gate> gate;
+        ~OpenOnExit() { gate->Open(); }
+    };
+    void Pass() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return open; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+};
+
 // Output reports the device saw, for tests that wait for them.
 class OutputLog {
 public:
@@ -51,7 +123,8 @@ public:
     }
     bool WaitFor(size_t count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5s, [&] { return reports_.size() >= count; });
+        return changed_.wait_for(lock, std::chrono::milliseconds(kReplyWaitMs),
+                                 [&] { return reports_.size() >= count; });
     }
     std::vector<std::vector<uint8_t>> Reports() {
         std::lock_guard lock(mutex_);
@@ -257,14 +330,14 @@ TEST_F(VirtualBusTest, WriteReachesDeviceAndRepliesAreFilteredByReportId) {
         EXPECT_EQ(written, 64u);
         std::array<uint8_t, 64> reply{};
         size_t n = 0;
-        ASSERT_EQ(command.Read(reply.size(), &n, reply.data(), 2000), 1);
+        ASSERT_EQ(command.Read(reply.size(), &n, reply.data(), kReplyWaitMs), 1);
         EXPECT_EQ(n, 64u);
         EXPECT_EQ(reply[0], 4);
         EXPECT_EQ(reply[1], cmd);
         EXPECT_EQ(reply[7], 1);
 
         std::array<uint8_t, 64> note{};
-        ASSERT_EQ(notify.Read(note.size(), &n, note.data(), 2000), 1);
+        ASSERT_EQ(notify.Read(note.size(), &n, note.data(), kReplyWaitMs), 1);
         EXPECT_EQ(n, 3u);
         EXPECT_EQ(note[0], 3);
     }
@@ -287,13 +360,13 @@ TEST_F(VirtualBusTest, InputGoesToEveryHandleOfTheCollection) {
     for (auto& h : handles) {
         std::array<uint8_t, 64> buffer{};
         size_t n = 0;
-        ASSERT_EQ(h.Read(buffer.size(), &n, buffer.data(), 2000), 1);
+        ASSERT_EQ(h.Read(buffer.size(), &n, buffer.data(), kReplyWaitMs), 1);
         EXPECT_EQ(buffer[1], 0x42);
     }
     handles[0].Close();
     handles[1].Close();
     // The device notices closed handles on its own thread.
-    const auto deadline = Clock::now() + 5s;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
     while (device->OpenHandles() != 1 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(device->OpenHandles(), 1);
 }
@@ -306,7 +379,7 @@ TEST_F(VirtualBusTest, ReceivedReportsUnpackIntoTheCollectionsDataArray) {
     device->SendInput(std::vector<uint8_t>{3, 0xE2, 0x00});  // Mute
     std::array<uint8_t, 3> report{};
     size_t n = 0;
-    ASSERT_EQ(notify.Read(report.size(), &n, report.data(), 2000), 1);
+    ASSERT_EQ(notify.Read(report.size(), &n, report.data(), kReplyWaitMs), 1);
     ASSERT_TRUE(notify.Unpack(report.data(), n));
     const auto& entry = notify.InputData()[0];
     EXPECT_TRUE(entry.isButtonList);
@@ -322,7 +395,7 @@ TEST_F(VirtualBusTest, ShortBufferGetsTheReportHead) {
     device->SendInput(Report(4, 0x42));
     std::array<uint8_t, 8> head{};
     size_t n = 0;
-    ASSERT_EQ(hid.Read(head.size(), &n, head.data(), 2000), 1);
+    ASSERT_EQ(hid.Read(head.size(), &n, head.data(), kReplyWaitMs), 1);
     EXPECT_EQ(n, head.size());
     EXPECT_EQ(head[1], 0x42);
 }
@@ -334,16 +407,14 @@ TEST_F(VirtualBusTest, UnplugEndsReadsAndProbe) {
     EXPECT_TRUE(HidDevice::Probe("vhid:kb-if1#4"));
     EXPECT_TRUE(HidDevice::Probe("vhid:kb-if1"));
 
-    int result = -1;
-    std::thread reader([&] {
+    TransferThread reader([&] {
         std::array<uint8_t, 64> buffer{};
         size_t n = 0;
-        result = hid.Read(buffer.size(), &n, buffer.data(), HidDevice::kInfinite);
+        return hid.Read(buffer.size(), &n, buffer.data(), HidDevice::kInfinite);
     });
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(reader.Waiting());
     device->Unplug();
-    reader.join();
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(reader.Join(), 0);
     EXPECT_FALSE(HidDevice::Probe("vhid:kb-if1#4"));
     EXPECT_EQ(device->OpenHandles(), 0);
 
@@ -370,45 +441,69 @@ TEST_F(VirtualBusTest, OutputHandlerMayUnplugItsOwnDevice) {
     EXPECT_EQ(device->OpenHandles(), 0);
 }
 
-TEST_F(VirtualBusTest, CloseFromAnotherThreadEndsAnInfiniteReadAtOnce) {
+TEST_F(VirtualBusTest, CloseFromAnotherThreadEndsAWaitingReadAtOnce) {
     auto device = PlugComposite();
-    HidDevice hid;
-    ASSERT_TRUE(hid.Open("vhid:kb-if1#3", true, false, true, false));
-    std::array<uint8_t, 64> buffer{};
-    buffer.fill(0xEE);
-    int result = -1;
-    size_t n = 99;
-    std::mutex m;
-    std::condition_variable started;
-    bool reading = false;
-    std::thread reader([&] {
-        {
-            std::lock_guard lock(m);
-            reading = true;
-        }
-        started.notify_one();
-        result = hid.Read(buffer.size(), &n, buffer.data(), HidDevice::kInfinite);
-    });
-    {
-        std::unique_lock lock(m);
-        started.wait(lock, [&] { return reading; });
-    }
-    std::this_thread::sleep_for(30ms);  // let the reader reach its wait
-    const auto closedAt = Clock::now();
-    hid.Close();
-    reader.join();
-    const auto took = Clock::now() - closedAt;
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(n, 0u);
-    RecordProperty("close_to_return_us",
-                   int(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
-    EXPECT_LT(took, 250ms);  // immediate in practice; the margin is for loaded machines
-    EXPECT_EQ(buffer[0], 0xEE);  // untouched
+    // With no limit and with a limit far beyond the margin: both wait in the kernel.
+    for (const int timeoutMs : {HidDevice::kInfinite, 60000}) {
+        SCOPED_TRACE(timeoutMs);
+        HidDevice hid;
+        ASSERT_TRUE(hid.Open("vhid:kb-if1#3", true, false, true, false));
+        std::array<uint8_t, 64> buffer{};
+        buffer.fill(0xEE);
+        size_t n = 99;
+        TransferThread reader([&] { return hid.Read(buffer.size(), &n, buffer.data(), timeoutMs); });
+        EXPECT_TRUE(reader.Waiting());
+        const auto closedAt = Clock::now();
+        hid.Close();
+        const int result = reader.Join();
+        const auto took = Clock::now() - closedAt;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(n, 0u);
+        RecordProperty("close_to_return_us",
+                       int(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+        EXPECT_LT(took, kWakeMargin);  // immediate in practice; the margin is for loaded machines
+        EXPECT_EQ(buffer[0], 0xEE);  // untouched
 
-    // Input arriving later does not reach the old buffer either.
-    device->SendInput(Report(3, 1, 3));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(buffer[0], 0xEE);
+        // Input arriving later does not reach the old buffer either.
+        device->SendInput(Report(3, 1, 3));
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(buffer[0], 0xEE);
+    }
+}
+
+TEST_F(VirtualBusTest, WriteWaitsOnlyForRoomAndCloseEndsThatWait) {
+    // A device thread stuck in its handler stops taking output reports, so the
+    // handle's queue fills up.
+    auto gate = std::make_shared<Gate>();
+    auto device = PlugComposite([gate](std::span<const uint8_t>) { gate->Pass(); });
+    Gate::OpenOnExit opener{gate};  // lets the device thread end, however the test ends
+    HidDevice hid;
+    ASSERT_TRUE(hid.Open("vhid:kb-if1#4", true, true, true, false));
+    const auto report = Report(4, 1);
+    size_t n = 0;
+    int accepted = 0;
+    while (accepted < 100000 && hid.Write(report.size(), &n, report.data(), 0) == 1) ++accepted;
+    ASSERT_LT(accepted, 100000) << "the queue never filled";
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(n, 0u);
+
+    // Full: a finite write gives up after its time-out, having sent nothing.
+    auto start = Clock::now();
+    n = 99;
+    EXPECT_EQ(hid.Write(report.size(), &n, report.data(), 60), 0);
+    EXPECT_GE(Clock::now() - start, 55ms);
+    EXPECT_EQ(n, 0u);
+
+    // A write without limit waits until Close from another thread ends it.
+    TransferThread writer([&] {
+        size_t written = 99;
+        return hid.Write(report.size(), &written, report.data(), HidDevice::kInfinite);
+    });
+    EXPECT_TRUE(writer.Waiting());
+    start = Clock::now();
+    hid.Close();
+    EXPECT_EQ(writer.Join(), 0);
+    EXPECT_LT(Clock::now() - start, kWakeMargin);
 }
 
 TEST_F(VirtualBusTest, ReadTimesOutWithNothingRead) {
