@@ -80,7 +80,9 @@ public:
     const std::string& Path() const { return path_; }
 
     // Liveness probe: true while the node behind `path` still exists and can be
-    // opened with no access (succeeds while another handle holds it open).
+    // opened with no access (succeeds while another handle holds it open). A virtual
+    // interface also needs its device process to be running: one killed without
+    // unplugging leaves its files behind. Cheap enough to call every 100 ms.
     static bool Probe(const std::string& path);
 
 private:

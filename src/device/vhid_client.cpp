@@ -1,5 +1,6 @@
 #include "device/vhid_client.h"
 
+#include "device/vhid_owner.h"
 #include "device/vhid_sidecar.h"
 #include "device/virtual_hid_bus.h"
 
@@ -26,9 +27,26 @@ constexpr int kConnectTimeoutMs = 2000;
 
 std::string NameOf(const std::string& node) { return node.substr(kPrefixLength); }
 
-bool SocketExists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+// True while the process that bound the socket of `name` runs (a device killed
+// without unplugging leaves its socket and sidecar behind). `socket` is the socket's
+// stat; `sidecar`, when the caller has read it, must have been read after that stat.
+bool OwnerRuns(const std::string& dir, const std::string& name, const struct stat& socket,
+               const std::optional<VirtualSidecar>* sidecar = nullptr) {
+    auto ownerOf = [](const std::optional<VirtualSidecar>& read) -> std::optional<std::optional<VirtualOwner>> {
+        if (!read) return std::nullopt;
+        return read->owner;
+    };
+    return SocketOwnerRunning(VirtualSocketPath(dir, name), socket, [&] {
+        return sidecar ? ownerOf(*sidecar) : ownerOf(ReadSidecar(VirtualSidecarPath(dir, name)));
+    });
+}
+
+// Stats the socket of `name`; false when it is missing (then its owner is forgotten).
+bool StatSocket(const std::string& dir, const std::string& name, struct stat* st) {
+    const std::string path = VirtualSocketPath(dir, name);
+    if (stat(path.c_str(), st) == 0 && S_ISSOCK(st->st_mode)) return true;
+    ForgetSocketOwner(path);
+    return false;
 }
 
 }  // namespace
@@ -50,22 +68,25 @@ void EnumerateVirtual(std::vector<HidInterfaceInfo>* out) {
     closedir(d);
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
-        if (!SocketExists(VirtualSocketPath(dir, name))) continue;  // stale sidecar
-        const auto info = ReadSidecar(VirtualSidecarPath(dir, name));
-        if (info) AppendCollections(kVirtualPathPrefix + name, *info, out);
+        struct stat st {};
+        if (!StatSocket(dir, name, &st)) continue;  // stale sidecar
+        const auto sidecar = ReadSidecar(VirtualSidecarPath(dir, name));
+        if (sidecar && OwnerRuns(dir, name, st, &sidecar))
+            AppendCollections(kVirtualPathPrefix + name, sidecar->node, out);
     }
 }
 
 std::optional<HidNodeInfo> VirtualNodeInfo(const std::string& node, int* error) {
     const std::string name = NameOf(node);
     const std::string dir = VirtualBusDir(false);
-    if (!IsValidVirtualName(name) || !SocketExists(VirtualSocketPath(dir, name))) {
-        *error = ENOENT;
-        return std::nullopt;
-    }
-    auto info = ReadSidecar(VirtualSidecarPath(dir, name));
-    if (!info) *error = ENOENT;
-    return info;
+    *error = ENOENT;
+    if (!IsValidVirtualName(name)) return std::nullopt;
+    struct stat st {};
+    if (!StatSocket(dir, name, &st)) return std::nullopt;
+    const auto sidecar = ReadSidecar(VirtualSidecarPath(dir, name));
+    if (!sidecar || !OwnerRuns(dir, name, st, &sidecar)) return std::nullopt;
+    *error = 0;
+    return sidecar->node;
 }
 
 int ConnectVirtual(const std::string& node, int* error) {
@@ -106,7 +127,10 @@ int ConnectVirtual(const std::string& node, int* error) {
 
 bool ProbeVirtual(const std::string& node) {
     const std::string name = NameOf(node);
-    return IsValidVirtualName(name) && SocketExists(VirtualSocketPath(VirtualBusDir(false), name));
+    if (!IsValidVirtualName(name)) return false;
+    const std::string dir = VirtualBusDir(false);
+    struct stat st {};
+    return StatSocket(dir, name, &st) && OwnerRuns(dir, name, st);
 }
 
 }  // namespace tr70

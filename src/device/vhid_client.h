@@ -12,8 +12,8 @@ namespace tr70 {
 // Whether `node` names a virtual interface ("vhid:<name>").
 bool IsVirtualNode(const std::string& node);
 
-// Appends every plugged virtual interface (a sidecar whose socket exists), one
-// entry per collection, ordered by name.
+// Appends every plugged virtual interface (a sidecar whose socket exists and whose
+// owner process still runs), one entry per collection, ordered by name.
 void EnumerateVirtual(std::vector<HidInterfaceInfo>* out);
 
 // The sidecar of "vhid:<name>"; null with *error = ENOENT when it is not plugged.
@@ -22,7 +22,8 @@ std::optional<HidNodeInfo> VirtualNodeInfo(const std::string& node, int* error);
 // Connects a handle to "vhid:<name>". -1 with *error set on failure.
 int ConnectVirtual(const std::string& node, int* error);
 
-// True while the interface's socket exists.
+// True while the interface's socket exists and the process that plugged it runs:
+// one stat and, after the first probe of a socket, one poll of a pidfd.
 bool ProbeVirtual(const std::string& node);
 
 }  // namespace tr70

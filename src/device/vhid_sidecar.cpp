@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -45,8 +46,9 @@ std::optional<std::vector<uint8_t>> FromHex(const std::string& text) {
 }
 
 std::optional<uint16_t> ReadU16(const Json::Value& root, const char* key) {
+    // isUInt before asUInt: JsonCpp throws on a value out of range.
     const Json::Value& v = root[key];
-    if (!v.isIntegral() || v.asInt64() < 0 || v.asInt64() > 0xFFFF) return std::nullopt;
+    if (!v.isUInt() || v.asUInt() > 0xFFFF) return std::nullopt;
     return uint16_t(v.asUInt());
 }
 
@@ -75,6 +77,10 @@ bool WriteSidecar(const std::string& path, const VirtualHidConfig& config) {
     root["version"] = config.version;
     root["interface"] = config.interfaceNumber;
     root["report_descriptor"] = ToHex(config.reportDescriptor);
+    if (const auto owner = CurrentProcessOwner()) {
+        root["owner_pid"] = owner->pid;
+        root["owner_start_time"] = Json::UInt64(owner->startTime);
+    }
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "   ";
     const std::string text = Json::writeString(builder, root) + "\n";
@@ -99,7 +105,7 @@ bool WriteSidecar(const std::string& path, const VirtualHidConfig& config) {
     return true;
 }
 
-std::optional<HidNodeInfo> ReadSidecar(const std::string& path) {
+std::optional<VirtualSidecar> ReadSidecar(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
@@ -110,9 +116,12 @@ std::optional<HidNodeInfo> ReadSidecar(const std::string& path) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(s.data(), s.data() + s.size(), &root, &errors) || !root.isObject()) {
+    try {  // JsonCpp throws on some malformed input (e.g. nesting past its limit)
+        if (!reader->parse(s.data(), s.data() + s.size(), &root, &errors)) return std::nullopt;
+    } catch (const std::exception&) {
         return std::nullopt;
     }
+    if (!root.isObject()) return std::nullopt;
     const auto vid = ReadU16(root, "vendor_id");
     const auto pid = ReadU16(root, "product_id");
     const auto version = ReadU16(root, "version");
@@ -122,11 +131,18 @@ std::optional<HidNodeInfo> ReadSidecar(const std::string& path) {
     }
     auto descriptor = FromHex(root["report_descriptor"].asString());
     if (!descriptor) return std::nullopt;
-    HidNodeInfo info;
-    info.attributes = {*vid, *pid, *version};
-    info.interfaceNumber = *interfaceNumber;
-    info.reportDescriptor = std::move(*descriptor);
-    return info;
+    VirtualSidecar sidecar;
+    sidecar.node.attributes = {*vid, *pid, *version};
+    sidecar.node.interfaceNumber = *interfaceNumber;
+    sidecar.node.reportDescriptor = std::move(*descriptor);
+    const Json::Value& fields = root;  // const: a lookup must not add the key
+    const Json::Value& ownerPid = fields["owner_pid"];
+    const Json::Value& ownerStart = fields["owner_start_time"];
+    if (!ownerPid.isNull() || !ownerStart.isNull()) {
+        if (!ownerPid.isInt() || ownerPid.asInt() <= 0 || !ownerStart.isUInt64()) return std::nullopt;
+        sidecar.owner = VirtualOwner{ownerPid.asInt(), ownerStart.asUInt64()};
+    }
+    return sidecar;
 }
 
 }  // namespace tr70

@@ -1,9 +1,11 @@
 #pragma once
 // Files of one interface on the virtual HID bus: "<name>.sock" and the sidecar
 // "<name>.json" ({"vendor_id", "product_id", "version", "interface",
-// "report_descriptor" as a hexadecimal string}).
+// "report_descriptor" as a hexadecimal string, "owner_pid", "owner_start_time"}).
+// The owner is the process that plugged the interface (see vhid_owner.h).
 
 #include "device/hid_backend.h"
+#include "device/vhid_owner.h"
 
 #include <optional>
 #include <string>
@@ -22,9 +24,15 @@ std::string VirtualSidecarPath(const std::string& dir, const std::string& name);
 // Names become file names and path parts: no separators, no "#", no leading dot.
 bool IsValidVirtualName(const std::string& name);
 
-// Writes the sidecar atomically (temporary file, then rename). False on failure.
+struct VirtualSidecar {
+    HidNodeInfo node;
+    std::optional<VirtualOwner> owner;  // none when the sidecar records no owner
+};
+
+// Writes the sidecar atomically (temporary file, then rename), naming this process
+// as the owner. False on failure.
 bool WriteSidecar(const std::string& path, const VirtualHidConfig& config);
 // Null when missing or malformed.
-std::optional<HidNodeInfo> ReadSidecar(const std::string& path);
+std::optional<VirtualSidecar> ReadSidecar(const std::string& path);
 
 }  // namespace tr70
