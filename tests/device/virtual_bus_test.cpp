@@ -6,20 +6,18 @@
 
 #include "device/hid_fixtures.h"
 #include "support/test_env.h"
+#include "support/waiting_thread.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace tr70 {
 namespace {
@@ -32,46 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kReplyWaitMs = 10000;
 // The bound on "at once" for a wake-up from another thread.
 constexpr auto kWakeMargin = 2s;
-
-// Blocks until thread `tid` of this process sleeps in the kernel (a transfer has
-// reached its wait); false when it does not within the reply wait.
-bool WaitUntilSleeping(pid_t tid) {
-    const auto statPath = "/proc/self/task/" + std::to_string(tid) + "/stat";
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
-    while (Clock::now() < deadline) {
-        const std::string stat = test::ReadFileText(statPath);
-        const size_t name = stat.rfind(')');  // the thread name may hold anything
-        if (name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S') return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return false;
-}
-
-// Runs `transfer` on a thread of its own and reports its thread id once it runs.
-class TransferThread {
-public:
-    explicit TransferThread(std::function<int()> transfer)
-        : thread_([this, transfer = std::move(transfer)] {
-              tid_.store(gettid());
-              tid_.notify_all();
-              result_.store(transfer());
-          }) {}
-    ~TransferThread() { Join(); }
-    // True once the transfer sleeps in its wait.
-    bool Waiting() {
-        tid_.wait(0);
-        return WaitUntilSleeping(tid_.load());
-    }
-    int Join() {
-        if (thread_.joinable()) thread_.join();
-        return result_.load();
-    }
-
-private:
-    std::atomic<pid_t> tid_{0};
-    std::atomic<int> result_{-1};
-    std::thread thread_;
-};
 
 VirtualHidConfig CompositeConfig(const std::string& name = "kb-if1") {
     VirtualHidConfig c;
@@ -407,12 +365,12 @@ TEST_F(VirtualBusTest, UnplugEndsReadsAndProbe) {
     EXPECT_TRUE(HidDevice::Probe("vhid:kb-if1#4"));
     EXPECT_TRUE(HidDevice::Probe("vhid:kb-if1"));
 
-    TransferThread reader([&] {
+    test::WaitingThread reader([&] {
         std::array<uint8_t, 64> buffer{};
         size_t n = 0;
         return hid.Read(buffer.size(), &n, buffer.data(), HidDevice::kInfinite);
     });
-    EXPECT_TRUE(reader.Waiting());
+    EXPECT_TRUE(reader.Sleeping());
     device->Unplug();
     EXPECT_EQ(reader.Join(), 0);
     EXPECT_FALSE(HidDevice::Probe("vhid:kb-if1#4"));
@@ -451,8 +409,8 @@ TEST_F(VirtualBusTest, CloseFromAnotherThreadEndsAWaitingReadAtOnce) {
         std::array<uint8_t, 64> buffer{};
         buffer.fill(0xEE);
         size_t n = 99;
-        TransferThread reader([&] { return hid.Read(buffer.size(), &n, buffer.data(), timeoutMs); });
-        EXPECT_TRUE(reader.Waiting());
+        test::WaitingThread reader([&] { return hid.Read(buffer.size(), &n, buffer.data(), timeoutMs); });
+        EXPECT_TRUE(reader.Sleeping());
         const auto closedAt = Clock::now();
         hid.Close();
         const int result = reader.Join();
@@ -495,11 +453,11 @@ TEST_F(VirtualBusTest, WriteWaitsOnlyForRoomAndCloseEndsThatWait) {
     EXPECT_EQ(n, 0u);
 
     // A write without limit waits until Close from another thread ends it.
-    TransferThread writer([&] {
+    test::WaitingThread writer([&] {
         size_t written = 99;
         return hid.Write(report.size(), &written, report.data(), HidDevice::kInfinite);
     });
-    EXPECT_TRUE(writer.Waiting());
+    EXPECT_TRUE(writer.Sleeping());
     start = Clock::now();
     hid.Close();
     EXPECT_EQ(writer.Join(), 0);
