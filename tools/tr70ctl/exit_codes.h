@@ -16,6 +16,7 @@ enum ExitCode : int {
     kExitNoReply = 4,      // nothing came back in time
     kExitNotWritten = 5,   // the request could not be written
     kExitBadProfile = 6,   // profile number outside 0-4
+    kExitMacrosTooLarge = 7,  // the macro library does not fit the macro memory
     kExitPermission = 8,   // a keyboard node exists but may not be opened
 };
 

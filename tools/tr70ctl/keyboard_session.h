@@ -7,15 +7,13 @@
 #include "model/headless_page.h"
 #include "model/keyboard_device.h"
 #include "tr70ctl/cli_args.h"
+#include "tr70ctl/exit_codes.h"
 #include "tr70ctl/output.h"
 
 #include <memory>
 #include <string>
 
 namespace tr70::ctl {
-
-// The macro library does not fit the keyboard's macro memory.
-inline constexpr int kExitMacrosTooLarge = 7;
 
 class KeyboardSession {
 public:

@@ -81,7 +81,8 @@ std::string UsageText() {
         "\n"
         "exit codes: 0 success, 1 usage error, 2 no keyboard found, 3 refused by the\n"
         "device, 4 no reply in time, 5 request not written, 6 profile out of range,\n"
-        "8 permission denied (see the udev rule in packaging/)\n";
+        "7 macros too large for the keyboard's macro memory, 8 permission denied\n"
+        "(see the udev rule in packaging/)\n";
     return text;
 }
 
