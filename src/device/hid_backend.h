@@ -34,9 +34,10 @@ void AppendCollections(const std::string& node, const HidNodeInfo& info,
                        std::vector<HidInterfaceInfo>* out);
 
 // An open node. Owns `fd` (may be -1 for a handle opened with no access; a socket is
-// switched to blocking mode) and an eventfd that Cancel signals. Read and Write may run on two threads at once;
-// Cancel may come from any thread. The descriptor is closed by the destructor, which
-// HidDevice runs only after every transfer has left (the handle is shared).
+// switched to blocking mode) and an eventfd that Cancel signals. Read and Write may
+// run on two threads at once; Cancel may come from any thread. The descriptor is
+// closed by the destructor, which HidDevice runs only after every transfer has left
+// (the handle is shared), so Cancel's shutdown never meets a closed descriptor.
 class HidBackendHandle {
 public:
     struct Filter {
