@@ -1,11 +1,11 @@
 #include "ui/controls/device_option.h"
 
+#include "ui/controls/svg_icon.h"
 #include "ui/shell/text_keys.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,10 +73,7 @@ void CDeviceOptionUI::UpdateImages() {
     if (prefix_.isEmpty()) return;
     const QDir dir(skinDir_);
     const bool synchro = synchro_->isChecked();
-    QIcon icon;
-    icon.addFile(dir.filePath(ImageName(prefix_, synchro, false)), QSize(), QIcon::Normal, QIcon::Off);
-    icon.addFile(dir.filePath(ImageName(prefix_, synchro, true)), QSize(), QIcon::Normal, QIcon::On);
-    option_->setIcon(icon);
+    option_->setIcon(SvgIcon(dir.filePath(ImageName(prefix_, synchro, false)), dir.filePath(ImageName(prefix_, synchro, true))));
 }
 
 QAbstractButton* CDeviceOptionUI::Option() const { return option_; }

@@ -66,7 +66,7 @@ void CMainWnd::InitWindow() {
         const auto stored = services_.skinStore ? services_.skinStore->Load() : std::nullopt;
         ReceiveChange(stored.value_or(SkinChangedParam{false, 0, QString::fromLatin1(kDefaultBackground)}));
     }
-    const QIcon icon(Context().resources.ImagePath(QStringLiteral("common/app_icon.svg")));
+    const QIcon icon = Context().resources.Icon(QStringLiteral("common/app_icon.svg"));
     setWindowIcon(icon);
     tray_ = new Tray(icon, Product(), this);
     connect(tray_, &Tray::LeftClicked, this, &CMainWnd::OnTrayLeftClick);

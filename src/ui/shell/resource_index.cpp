@@ -1,5 +1,7 @@
 #include "ui/shell/resource_index.h"
 
+#include "ui/controls/svg_icon.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@ namespace tr70 {
 bool ResourceIndex::Load(const QString& skinDir, const QString& indexFile) {
     skinDir_ = skinDir;
     layouts_.clear();
+    icons_.clear();
     QFile file(QDir(skinDir).filePath(indexFile));
     if (!file.open(QIODevice::ReadOnly)) return false;
     QXmlStreamReader xml(&file);
@@ -37,6 +40,14 @@ std::optional<QString> ResourceIndex::LayoutPath(const QString& idOrFile) const 
 QString ResourceIndex::ImagePath(const QString& name) const {
     if (name.isEmpty() || QDir::isAbsolutePath(name)) return name;
     return QDir(skinDir_).filePath(name);
+}
+
+QIcon ResourceIndex::Icon(const QString& name) const {
+    const QString path = ImagePath(name);
+    if (path.isEmpty()) return {};
+    auto it = icons_.constFind(path);
+    if (it == icons_.constEnd()) it = icons_.insert(path, SvgIcon(path));
+    return *it;
 }
 
 }  // namespace tr70

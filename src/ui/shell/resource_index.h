@@ -7,6 +7,7 @@
 //   </Res>
 
 #include <QHash>
+#include <QIcon>
 #include <QString>
 
 #include <optional>
@@ -23,10 +24,14 @@ public:
     std::optional<QString> LayoutPath(const QString& idOrFile) const;
     // A skin-relative image name made absolute; absolute paths stay as they are.
     QString ImagePath(const QString& name) const;
+    // The icon of a skin SVG (name as for ImagePath), made once per name: every button
+    // showing it shares the picture, read when first drawn.
+    QIcon Icon(const QString& name) const;
 
 private:
     QString skinDir_;
     QHash<QString, QString> layouts_;
+    mutable QHash<QString, QIcon> icons_;
 };
 
 }  // namespace tr70

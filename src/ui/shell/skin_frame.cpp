@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFileDialog>
-#include <QIcon>
 #include <QStackedWidget>
 
 namespace tr70 {
@@ -38,7 +37,7 @@ void CSkinFrame::InitWindow() {
     const ResourceIndex& resources = Context().resources;
     for (auto* button : findChildren<QAbstractButton*>(QStringLiteral("skin_image_btn"))) {
         const QString image = button->property("bkimage").toString();
-        button->setIcon(QIcon(resources.ImagePath(image)));
+        button->setIcon(resources.Icon(image));
     }
     for (auto* button : findChildren<QAbstractButton*>(QStringLiteral("skin_color_btn"))) {
         const QColor color(button->property("bkcolor").toString());

@@ -7,6 +7,7 @@
 #include "ui/shell/resource_index.h"
 #include "ui/shell/text_keys.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
@@ -45,6 +46,11 @@ bool UiWindow::Build() {
     resize(root_->size());
     for (auto* image : findChildren<CSvgImageUI*>())
         image->SetImage(context_.resources.ImagePath(image->property("image").toString()));
+    // Button icons the layout names (skin-relative) with the property "iconImage".
+    for (auto* button : findChildren<QAbstractButton*>()) {
+        const QString image = button->property("iconImage").toString();
+        if (!image.isEmpty()) button->setIcon(context_.resources.Icon(image));
+    }
     // Pictures the custom controls name relative to the skin folder.
     for (QWidget* w : findChildren<QWidget*>()) {
         for (const char* property : {"lightimage", "keysetimage", "handimage"}) {
