@@ -28,6 +28,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace tr70 {
 
 namespace {
@@ -284,6 +286,7 @@ void CMainWnd::showEvent(QShowEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (devices_) devices_->ForEachDevice([](DeviceObject& d) { d.EnsurePageBuilt(); });
         });
+        QTimer::singleShot(kStartUpSettledMs, this, [] { ::malloc_trim(0); });
     }
     everShown_ = true;
     UiWindow::showEvent(event);

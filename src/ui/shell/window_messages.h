@@ -23,6 +23,9 @@ inline constexpr int kConnectReadDelayMs = 10;
 inline constexpr int kPlacementDelayMs = 100;
 inline constexpr int kTrayMenuDelayMs = 10;
 inline constexpr int kTrayMenuLift = 50;  // the menu opens this many pixels above the cursor
+// After the first showing, once the pages are built and the connect-time read is done,
+// the memory the start-up freed is handed back to the system.
+inline constexpr int kStartUpSettledMs = 1000;
 
 // The vendor's web site, opened by "webbtn".
 inline constexpr const char* kVendorUrl = "https://zelko-tr70.example.org/";
