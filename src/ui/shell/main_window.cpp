@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
+#include <QLayout>
 #include <QTimer>
 
 #include <malloc.h>
@@ -121,6 +122,10 @@ void CMainWnd::StartUp() {
                           }},
         services_.detectorTiming);
     workers_.Start(WorkerSlots::kDetectionSlot, detection_->StartWorker());
+    // While the detection's first pass runs, the window is polished and laid out (its
+    // fonts opened, its texts measured), so that showing it afterwards is quick.
+    ensurePolished();
+    if (layout()) layout()->activate();
 
     SetTimer(this, timer::kPlacement, kPlacementDelayMs);
     initialised_ = true;
