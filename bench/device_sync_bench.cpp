@@ -20,6 +20,7 @@
 #include "model/preview_thread.h"
 #include "profile/json_file.h"
 #include "support/bench_ratios.h"
+#include "support/raw_handle.h"
 #include "tr70-sim/sim_keyboard.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,8 @@
 
 namespace tr70 {
 namespace {
+
+using bench::RawHandle;
 
 constexpr const char* kSimName = "syncbench";
 
@@ -165,29 +168,6 @@ void BM_FullSync(benchmark::State& state) {
     Rig().Detach();
     state.counters["exchanges"] = double(FullSyncRequests());
 }
-
-// A bare connection to the keyboard's socket: blocking send and receive, nothing else.
-class RawHandle {
-public:
-    explicit RawHandle(const std::string& socketPath) {
-        fd_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
-        uint8_t hello = 0;
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            recv(fd_, &hello, 1, 0) != 1 || hello != kVirtualHelloByte)
-            std::abort();
-    }
-    ~RawHandle() { close(fd_); }
-    bool Exchange(const std::array<uint8_t, 64>& request, std::array<uint8_t, 64>& reply) {
-        return send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == 64 &&
-               recv(fd_, reply.data(), reply.size(), 0) == 64;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 void RawExchanges(benchmark::State& state, bool paced) {
     const uint64_t count = FullSyncRequests();
