@@ -16,16 +16,14 @@ int CVantorKeyboardDevice::SyncMacros() {
         DeviceInfo info{};
         if (link.ReadDeviceInfo(info) == kCommandOk) deviceInfo_ = info;
     }
-    // A fresh library object: a library file that cannot be read is an empty
-    // library, and an empty library writes nothing.
-    CMacroLibrary library;
-    library.SetMacroFolder(folders_.deviceFolder);
-    library.LoadMacroList();
-    if (library.Count() == 0) return 0;
+    // As a fresh library object lists them: a library file that cannot be read is
+    // an empty library, and an empty library writes nothing.
+    const std::vector<MacroEntry>& entries = macroFiles_.LibraryEntries(folders_.deviceFolder);
+    if (entries.empty()) return 0;
 
     std::vector<std::vector<MacroEvent>> macros;
-    macros.reserve(size_t(library.Count()));
-    for (const MacroEntry& entry : library.Entries()) {
+    macros.reserve(entries.size());
+    for (const MacroEntry& entry : entries) {
         // A macro file that cannot be read counts as a macro without events.
         const auto file = IdentifiedFile(folders_.deviceFolder, entry.id, kMacroExtension);
         macros.push_back(file ? macroFiles_.Events(*file) : std::vector<MacroEvent>{});

@@ -1,5 +1,6 @@
 #include "model/macro_file_cache.h"
 
+#include "profile/data_folders.h"
 #include "profile/json_file.h"
 
 #include <sys/stat.h>
@@ -24,6 +25,21 @@ const std::vector<MacroEvent>& MacroFileCache::Events(const std::filesystem::pat
     }
     entry.seen = true;
     return entry.events;
+}
+
+const std::vector<MacroEntry>& MacroFileCache::LibraryEntries(const std::filesystem::path& folder) {
+    // Stamped before loading: a file replaced meanwhile is loaded again next time.
+    const Stamp stamp = StampOf(folder / kMacroLibraryFileName);
+    if (!library_.parsed || library_.folder != folder || !(library_.stamp == stamp) || !stamp.exists) {
+        CMacroLibrary library;
+        library.SetMacroFolder(folder);
+        library.LoadMacroList();
+        library_.entries = library.Entries();
+        library_.folder = folder;
+        library_.stamp = stamp;
+        library_.parsed = true;
+    }
+    return library_.entries;
 }
 
 void MacroFileCache::Prune() {

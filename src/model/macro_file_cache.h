@@ -8,6 +8,7 @@
 // Not thread-safe: its owner uses it under its own lock.
 
 #include "profile/macro_event.h"
+#include "profile/macro_library.h"
 
 #include <filesystem>
 #include <map>
@@ -21,6 +22,9 @@ public:
     const std::vector<MacroEvent>& Events(const std::filesystem::path& path);
     // Forgets every file not read since the last call (removed macros).
     void Prune();
+    // The entries of the macro library ("macro.config") in `folder`, as a freshly
+    // loaded library lists them; the file is read again only when it changed.
+    const std::vector<MacroEntry>& LibraryEntries(const std::filesystem::path& folder);
 
 private:
     struct Stamp {
@@ -35,9 +39,16 @@ private:
         bool parsed = false;
         bool seen = false;  // read since the last Prune
     };
+    struct LibraryEntry {
+        std::filesystem::path folder;
+        Stamp stamp;
+        std::vector<MacroEntry> entries;
+        bool parsed = false;
+    };
     static Stamp StampOf(const std::filesystem::path& path);
 
     std::map<std::filesystem::path, Entry> entries_;
+    LibraryEntry library_;
 };
 
 }  // namespace tr70
