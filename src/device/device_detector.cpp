@@ -1,5 +1,6 @@
 #include "device/device_detector.h"
 
+#include "device/hid_backend.h"
 #include "device/hid_change_watch.h"
 #include "device/supported_devices.h"
 #include "device/trace_sink.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace tr70 {
@@ -103,9 +106,17 @@ DeviceDetector::PassOutcome DeviceDetector::EnumerateAndClaim(HidDevice& probe,
 }
 
 void DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
+    // Collections of one interface share its node: probe each node once per pass, so
+    // an interface going away mid-pass frees all its slots together, in slot order.
+    std::map<std::string, bool> alive;
     for (const auto& [index, path] : slots_.Occupied()) {
         if (stop.stop_requested()) return;
-        if (HidDevice::Probe(path)) continue;
+        std::string node;
+        uint16_t collection = 0;
+        if (!SplitHidPath(path, &node, &collection)) node = path;
+        auto [it, probed] = alive.try_emplace(node, false);
+        if (probed) it->second = HidDevice::Probe(path);
+        if (it->second) continue;
         if (slots_.Release(index)) sink_.OnRemoval(index);
     }
 }

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -105,11 +104,8 @@ TEST_F(DetectionTest, UnplugAndPlugBackAreReportedForBothInterfaces) {
     const auto unplugged = Clock::now();
     events = sink_.WaitFor(5);
     EXPECT_LT(Clock::now() - unplugged, milliseconds(1000));
-    // Both slots share one node; a pass that probes while the node goes away can
-    // see slot 0 still there and slot 1 gone, so the order may differ.
-    std::vector<std::string> removals(events.begin() + 3, events.end());
-    std::sort(removals.begin(), removals.end());
-    EXPECT_EQ(removals, (std::vector<std::string>{"removal 0 vhid:kb-if1#4", "removal 1 vhid:kb-if1#3"}));
+    EXPECT_EQ(std::vector<std::string>(events.begin() + 3, events.end()),
+              (std::vector<std::string>{"removal 0 vhid:kb-if1#4", "removal 1 vhid:kb-if1#3"}));
     EXPECT_TRUE(slots_.Get(0).IsFree());
     EXPECT_TRUE(slots_.Get(1).IsFree());
 
