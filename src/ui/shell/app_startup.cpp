@@ -5,7 +5,6 @@
 #include "ui/shell/app_paths.h"
 #include "ui/shell/control_factory.h"
 #include "ui/shell/font_loader.h"
-#include "ui/shell/font_primer.h"
 #include "ui/shell/language.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/placement.h"
@@ -51,9 +50,6 @@ int RunApplication(int argc, char** argv) {
         return 0;
     }
 
-    // Runs while the toolkit, the skin and the settings are set up; the window's first
-    // text needs it.
-    FontPrimer fontPrimer;
     QApplication app(argc, argv);
     QApplication::setApplicationName(Product());
     QApplication::setApplicationVersion(QStringLiteral(TR70_VERSION));
@@ -82,7 +78,6 @@ int RunApplication(int argc, char** argv) {
         services.skinStore = &skinStore;
         services.startInTray = StartsInTray(argc, argv);
         CMainWnd window(UiContext{resources, factory, language}, services);
-        fontPrimer.Wait();
         window.Build();
         QuitSignals quitSignals;
         QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &window, &CMainWnd::Exit);
