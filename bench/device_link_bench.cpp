@@ -14,6 +14,7 @@
 #include "device/vhid_sidecar.h"
 #include "device/virtual_hid_bus.h"
 #include "support/bench_ratios.h"
+#include "support/one_cpu.h"
 #include "support/raw_handle.h"
 #include "tr70-sim/sim_keyboard.h"
 
@@ -200,6 +201,7 @@ BENCHMARK(BM_DetectIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecon
 
 int main(int argc, char** argv) {
     using namespace tr70::bench;
+    PinToOneCpu();
     return RunWithRatios(argc, argv,
                          {TimeRatio{"exchange_vs_raw", "BM_ChannelExchange", "BM_RawExchange",
                                     TimeRatio::Clock::kCpu},

@@ -4,10 +4,14 @@
 //                      parameter block) through the device object, against the same
 //                      number of bare 64-byte exchanges on the same kind of socket,
 //                      in CPU time of the whole process (both ends of the socket);
-//                      the protocol's pause before each end of transfer costs wall
-//                      time but no work, so it stays out of this figure;
+//                      the protocol's pause before each end of transfer is left
+//                      out of the baseline;
 //   full_sync_vs_paced the same in wall time, against bare exchanges plus that pause
 //                      (10 ms, three per sync), which no implementation can avoid;
+//   full_sync_cpu_vs_paced  the same in CPU time: waking from the three pauses costs
+//                      CPU of its own (the paced baseline takes about 1.7 times the
+//                      CPU of the unpaced one), which full_sync_vs_raw charges to
+//                      the device object;
 //   preview_cpu        CPU seconds per wall second of the lighting preview (engine and
 //                      thread) running effect 1 at speed 24.
 
@@ -20,6 +24,7 @@
 #include "model/preview_thread.h"
 #include "profile/json_file.h"
 #include "support/bench_ratios.h"
+#include "support/one_cpu.h"
 #include "support/raw_handle.h"
 #include "tr70-sim/sim_keyboard.h"
 
@@ -217,14 +222,19 @@ void BM_PreviewCpu(benchmark::State& state) {
     }
 }
 
-void Compared(benchmark::internal::Benchmark* b) {
-    b->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::MinOf)
+void Compared(benchmark::internal::Benchmark* b, int repetitions) {
+    b->Repetitions(repetitions)->MinTime(0.3)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::MinOf)
         ->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_FullSync)->Apply(Compared);
-BENCHMARK(BM_RawExchanges)->Apply(Compared);
-BENCHMARK(BM_PacedRawExchanges)->Apply(Compared);
+// Waking from the pauses costs a CPU time that varies a lot between iterations on a
+// virtual machine; more repetitions give the minimum a fair chance on both sides.
+void ComparedPaced(benchmark::internal::Benchmark* b) { Compared(b, 25); }
+void ComparedUnpaced(benchmark::internal::Benchmark* b) { Compared(b, 9); }
+
+BENCHMARK(BM_FullSync)->Apply(ComparedPaced);
+BENCHMARK(BM_RawExchanges)->Apply(ComparedUnpaced);
+BENCHMARK(BM_PacedRawExchanges)->Apply(ComparedPaced);
 BENCHMARK(BM_PreviewCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
@@ -232,8 +242,11 @@ BENCHMARK(BM_PreviewCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecon
 
 int main(int argc, char** argv) {
     using namespace tr70::bench;
+    PinToOneCpu();
     return RunWithRatios(argc, argv,
                          {TimeRatio{"full_sync_vs_raw", "BM_FullSync", "BM_RawExchanges", TimeRatio::Clock::kCpu},
                           TimeRatio{"full_sync_vs_paced", "BM_FullSync", "BM_PacedRawExchanges"},
+                          TimeRatio{"full_sync_cpu_vs_paced", "BM_FullSync", "BM_PacedRawExchanges",
+                                    TimeRatio::Clock::kCpu},
                           CounterValue{"preview_cpu", "BM_PreviewCpu", "cpu_per_wall"}});
 }
