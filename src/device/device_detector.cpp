@@ -2,6 +2,7 @@
 
 #include "device/hid_backend.h"
 #include "device/hid_change_watch.h"
+#include "device/removal_watches.h"
 #include "device/supported_devices.h"
 #include "device/trace_sink.h"
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,9 +125,11 @@ void DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
 
 void DeviceDetector::Run(std::stop_token stop) {
     HidChangeWatch watch;
+    RemovalWatches removals;
     HidDevice probe;  // opened briefly on each candidate interface
-    std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
-    for (int fd : watch.Fds()) fds.push_back({fd, POLLIN, 0});
+    std::vector<pollfd> baseFds{{wakeFd_, POLLIN, 0}};
+    for (int fd : watch.Fds()) baseFds.push_back({fd, POLLIN, 0});
+    std::vector<pollfd> fds;
 
     bool firstPassReported = false;
     bool changed = true;  // the first pass always enumerates
@@ -133,7 +137,7 @@ void DeviceDetector::Run(std::stop_token stop) {
     Clock::time_point lastEnumeration{};
     while (!stop.stop_requested()) {
         const Clock::time_point passStart = Clock::now();
-        Clock::time_point deadline = passStart + timing_.passInterval;
+        std::optional<Clock::time_point> retryAt;
         const bool due = changed || !watch.Complete() || !firstPassReported ||
                          passStart - lastEnumeration >= timing_.fullEnumerationInterval;
         if (due && (!firstPassReported || slots_.AnyLiveSlotFree())) {
@@ -153,7 +157,7 @@ void DeviceDetector::Run(std::stop_token stop) {
                 // enumeration takes over.
                 if (quickRetries < kQuickRetries) {
                     changed = true;
-                    deadline = std::min(deadline, Clock::now() + kQuickRetryDelay * (1 << quickRetries));
+                    retryAt = Clock::now() + kQuickRetryDelay * (1 << quickRetries);
                     ++quickRetries;
                 }
                 break;
@@ -166,7 +170,14 @@ void DeviceDetector::Run(std::stop_token stop) {
         }
         ProbeOccupied(stop);
 
-        // Wait for the next pass, a change notification or a stop request.
+        const bool quiet = removals.Update(slots_.Occupied()) && watch.Complete() && !changed;
+        Clock::time_point deadline =
+            passStart + (quiet ? std::max(timing_.passInterval, timing_.quietPassInterval) : timing_.passInterval);
+        if (retryAt) deadline = std::min(deadline, *retryAt);
+        fds = baseFds;
+        removals.AppendFds(&fds);
+
+        // Wait for the next pass, a change notification, a removal or a stop request.
         while (!stop.stop_requested()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) break;
@@ -177,7 +188,12 @@ void DeviceDetector::Run(std::stop_token stop) {
                 uint64_t drained = 0;
                 (void)!read(wakeFd_, &drained, sizeof drained);
             }
-            const bool watched = std::any_of(fds.begin() + 1, fds.end(),
+            const auto removalFds = fds.begin() + std::ptrdiff_t(baseFds.size());
+            if (std::any_of(removalFds, fds.end(), [](const pollfd& fd) { return fd.revents != 0; })) {
+                removals.MarkFired(fds);
+                break;  // the next pass probes it
+            }
+            const bool watched = std::any_of(fds.begin() + 1, removalFds,
                                              [](const pollfd& fd) { return fd.revents != 0; });
             if (watched && watch.Consume()) {
                 changed = true;

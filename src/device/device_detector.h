@@ -1,5 +1,6 @@
 #pragma once
-// DeviceDetector: the detection thread. Every 100 ms it
+// DeviceDetector: the detection thread. Every 100 ms (every second while change
+// notifications and removal watches would wake it at once) it
 //   - enumerates the HID interfaces while some live device slot is free and an
 //     enumeration can find something new (a change notification, the first pass, or
 //     a second since the last one, so an interface whose probe failed is retried),
@@ -41,6 +42,9 @@ public:
 struct DetectorTiming {
     std::chrono::milliseconds passInterval{100};
     std::chrono::milliseconds fullEnumerationInterval{1000};
+    // Between passes while nothing can change unnoticed: the change notifications
+    // work and every occupied interface would wake the thread when it goes.
+    std::chrono::milliseconds quietPassInterval{1000};
 };
 
 class DeviceDetector {

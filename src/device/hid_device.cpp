@@ -165,4 +165,14 @@ bool HidDevice::Probe(const std::string& path) {
     return IsVirtualNode(node) ? ProbeVirtual(node) : ProbeHidraw(node);
 }
 
+HidDevice::RemovalWatch HidDevice::WatchRemoval(const std::string& path) {
+    std::string node;
+    uint16_t collection = 0;
+    if (!SplitHidPath(path, &node, &collection)) return {};
+    if (!IsVirtualNode(node)) return {true, OwnedFd()};
+    OwnedFd exit(WatchVirtualOwnerExit(node));
+    const bool watched = exit.Valid();
+    return {watched, std::move(exit)};
+}
+
 }  // namespace tr70

@@ -19,6 +19,7 @@
 
 #include "device/hid_report_descriptor.h"
 #include "device/hid_types.h"
+#include "device/owned_fd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,16 @@ public:
     // interface also needs its device process to be running: one killed without
     // unplugging leaves its files behind. Cheap enough to call every 100 ms.
     static bool Probe(const std::string& path);
+
+    // How a watcher learns that the interface at `path` has gone without probing it.
+    // A node that goes away shows in the change notifications of the HID nodes (see
+    // HidChangeWatch); a virtual interface whose process was killed does not, and is
+    // watched through the process instead. Call after a successful Probe.
+    struct RemovalWatch {
+        bool watched = false;  // false: only a probe tells
+        OwnedFd fd;            // when valid, becomes readable once the interface has gone
+    };
+    static RemovalWatch WatchRemoval(const std::string& path);
 
 private:
     std::vector<HidInterfaceInfo> interfaces_;

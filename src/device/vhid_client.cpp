@@ -133,4 +133,10 @@ bool ProbeVirtual(const std::string& node) {
     return StatSocket(dir, name, &st) && OwnerRuns(dir, name, st);
 }
 
+int WatchVirtualOwnerExit(const std::string& node) {
+    const std::string name = NameOf(node);
+    if (!IsValidVirtualName(name)) return -1;
+    return DupSocketOwnerExitFd(VirtualSocketPath(VirtualBusDir(false), name));
+}
+
 }  // namespace tr70

@@ -26,4 +26,9 @@ int ConnectVirtual(const std::string& node, int* error);
 // one stat and, after the first probe of a socket, one poll of a pidfd.
 bool ProbeVirtual(const std::string& node);
 
+// A descriptor (the caller closes it) that becomes readable once the process that
+// plugged "vhid:<name>" has ended, as known from its last probe; -1 when none can be
+// had. Unplugging removes the socket, which the bus folder's watch reports instead.
+int WatchVirtualOwnerExit(const std::string& node);
+
 }  // namespace tr70

@@ -93,6 +93,7 @@ public:
     OwnerRecord& operator=(const OwnerRecord&) = delete;
 
     bool For(const struct stat& socket) const { return SameFile(socket_, socket); }
+    int DupPidfd() const { return pidfd_ >= 0 ? fcntl(pidfd_, F_DUPFD_CLOEXEC, 0) : -1; }
 
     bool Running() {
         if (!owner_) return true;
@@ -137,6 +138,12 @@ public:
         records_.erase(socketPath);
     }
 
+    int DupExitFd(const std::string& socketPath) {
+        std::lock_guard lock(mutex_);
+        const auto it = records_.find(socketPath);
+        return it == records_.end() ? -1 : it->second->DupPidfd();
+    }
+
 private:
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<OwnerRecord>> records_;
@@ -168,6 +175,8 @@ bool SocketOwnerRunning(const std::string& socketPath, const struct stat& socket
                         const OwnerLoader& load) {
     return Memory().Running(socketPath, socket, load);
 }
+
+int DupSocketOwnerExitFd(const std::string& socketPath) { return Memory().DupExitFd(socketPath); }
 
 void ForgetSocketOwner(const std::string& socketPath) { Memory().Forget(socketPath); }
 

@@ -41,6 +41,11 @@ using OwnerLoader = std::function<std::optional<std::optional<VirtualOwner>>()>;
 bool SocketOwnerRunning(const std::string& socketPath, const struct stat& socket,
                         const OwnerLoader& load);
 
+// A descriptor of its own (close-on-exec, the caller closes it) that becomes readable
+// once the remembered owner of the socket at `socketPath` has ended; -1 when no owner
+// is remembered for it or the system has no pidfds. Probe the socket first.
+int DupSocketOwnerExitFd(const std::string& socketPath);
+
 // Forgets the socket file at `socketPath` (it is gone).
 void ForgetSocketOwner(const std::string& socketPath);
 

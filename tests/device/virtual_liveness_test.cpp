@@ -129,22 +129,29 @@ private:
     std::set<size_t> occupied_;
 };
 
-TEST(VirtualLivenessTest, DetectorReportsAKilledEmulatorRemoved) {
-    test::TestEnv env;
-    DeviceSlots slots;
-    OccupiedSlots sink;
-    DeviceDetector detector(slots, sink);
-    detector.Start();
-    test::SimProcess sim;
-    ASSERT_TRUE(sim.Start({"--name", "kb"})) << sim.Error();
-    ASSERT_TRUE(sink.WaitFor({0, 1}));
+// Between passes the detector waits long (here 5 s) while every reported interface
+// would wake it when it goes: an unplugged one through the bus folder's watch, a
+// killed one through its process.
+TEST(VirtualLivenessTest, DetectorReportsAGoneEmulatorAtOnceBetweenLongPasses) {
+    using std::chrono::milliseconds;
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGKILL ? "killed" : "stopped");
+        test::TestEnv env;
+        DeviceSlots slots;
+        OccupiedSlots sink;
+        DeviceDetector detector(slots, sink, DetectorTiming{milliseconds(100), milliseconds(1000), milliseconds(5000)});
+        detector.Start();
+        test::SimProcess sim;
+        ASSERT_TRUE(sim.Start({"--name", "kb"})) << sim.Error();
+        ASSERT_TRUE(sink.WaitFor({0, 1}));
+        std::this_thread::sleep_for(milliseconds(300));  // into the long wait
 
-    ASSERT_TRUE(sim.Signal(SIGKILL));
-    const auto killedAt = Clock::now();
-    EXPECT_TRUE(sink.WaitFor({}));
-    RecordProperty("removal_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         Clock::now() - killedAt).count()));
-    detector.Stop();
+        ASSERT_TRUE(sim.Signal(signal));
+        const auto goneAt = Clock::now();
+        EXPECT_TRUE(sink.WaitFor({}));
+        EXPECT_LT(Clock::now() - goneAt, milliseconds(1000));
+        detector.Stop();
+    }
 }
 
 // A bound socket file and a sidecar whose owner fields are edited by hand.
