@@ -12,6 +12,7 @@ constexpr const char* kFontFiles[] = {
     "Predator-Regular.otf",
     "NotoSansThai-Regular.ttf",
     "NotoSansCJKtc-Regular.otf",
+    "ZelkoCaptions.otf",
 };
 }  // namespace
 

@@ -8,6 +8,10 @@
 
 namespace tr70 {
 
+// The family of "ZelkoCaptions.otf": the few CJK glyphs an English window shows (made
+// at build time), searched after a language's face and before the system's fallbacks.
+inline constexpr char kCaptionFontFamily[] = "ZELKO TR70 Captions";
+
 class FontLoader {
 public:
     ~FontLoader() { Unload(); }

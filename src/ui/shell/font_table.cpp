@@ -1,5 +1,7 @@
 #include "ui/shell/font_table.h"
 
+#include "ui/shell/font_loader.h"
+
 #include <QWidget>
 
 namespace tr70 {
@@ -22,7 +24,8 @@ constexpr FontEntry kEntries[] = {
 };
 
 QFont Make(const QString& face, int pixelSize, bool bold, bool underline) {
-    QFont font(face);
+    QFont font;
+    font.setFamilies({face, QString::fromLatin1(kCaptionFontFamily)});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setUnderline(underline);
