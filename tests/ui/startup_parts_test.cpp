@@ -2,6 +2,7 @@
 // UI thread, suspend and resume reports.
 #include "support/test_env.h"
 #include "ui/shell/font_loader.h"
+#include "ui/shell/light_control.h"
 #include "ui/shell/sleep_watcher.h"
 #include "ui/shell/ui_call.h"
 #include "ui/shell/workers.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QThread>
 
 #include <atomic>
@@ -39,6 +41,22 @@ TEST(FontLoader, MissingFolderAddsNothingAndFontsGoAwayAgain) {
         fonts.Unload();
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty());
     }
+}
+
+// The caption font made by the build holds every CJK character an English window
+// shows, so that window never falls back to the system's CJK collection.
+TEST(FontLoader, CaptionFontCoversTheCjkTextsOfTheEnglishWindow) {
+    App();
+    const QString path = QStringLiteral(TR70_BIN_DIR "/Font/ZelkoCaptions.otf");
+    if (!QFile::exists(path)) GTEST_SKIP() << "built without the caption font";
+    FontLoader fonts;
+    ASSERT_EQ(fonts.Load(QStringLiteral(TR70_BIN_DIR "/Font")), 1);
+    EXPECT_EQ(QFontDatabase::applicationFontFamilies(fonts.LoadedIds().front()),
+              QStringList{QString::fromLatin1(kCaptionFontFamily)});
+    const QRawFont raw(path, 14);
+    ASSERT_TRUE(raw.isValid());
+    for (const QString& text : {LightControl::Caption(true), LightControl::Caption(false), QStringLiteral("简体中文")})
+        for (const QChar c : text) EXPECT_TRUE(raw.supportsCharacter(c)) << text.toStdString();
 }
 
 TEST(WorkerSlots, StopAllEndsCooperativeWorkersAndReportsALateOne) {
