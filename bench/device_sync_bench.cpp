@@ -203,6 +203,7 @@ double ProcessCpuSeconds() {
 void BM_PreviewCpu(benchmark::State& state) {
     const char* seconds = std::getenv("TR70_BENCH_PREVIEW_SECONDS");
     const auto window = std::chrono::duration<double>(seconds ? std::atof(seconds) : 10.0);
+    const bench::AnyCpuScope anyCpu;  // a lone thread: not bound to the pinned CPU
     for (auto _ : state) {
         PreviewThread preview;
         uint64_t frames = 0;
@@ -235,7 +236,10 @@ void ComparedUnpaced(benchmark::internal::Benchmark* b) { Compared(b, 9); }
 BENCHMARK(BM_FullSync)->Apply(ComparedPaced);
 BENCHMARK(BM_RawExchanges)->Apply(ComparedUnpaced);
 BENCHMARK(BM_PacedRawExchanges)->Apply(ComparedPaced);
-BENCHMARK(BM_PreviewCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Wake-ups cost a CPU time that varies a lot between windows on a virtual machine:
+// the least disturbed of three windows counts.
+BENCHMARK(BM_PreviewCpu)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", bench::MinOf)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tr70

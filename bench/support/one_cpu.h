@@ -12,4 +12,15 @@ namespace tr70::bench {
 
 bool PinToOneCpu();
 
+// While it lives, the calling thread (and the threads it starts meanwhile, which keep
+// it) may run on every CPU the process had before PinToOneCpu: for a benchmark of a
+// lone thread that should not share the pinned CPU's interrupts.
+class AnyCpuScope {
+public:
+    AnyCpuScope();
+    ~AnyCpuScope();
+    AnyCpuScope(const AnyCpuScope&) = delete;
+    AnyCpuScope& operator=(const AnyCpuScope&) = delete;
+};
+
 }  // namespace tr70::bench
