@@ -107,20 +107,25 @@ DeviceDetector::PassOutcome DeviceDetector::EnumerateAndClaim(HidDevice& probe,
     return outcome;
 }
 
-void DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
+bool DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
     // Collections of one interface share its node: probe each node once per pass, so
     // an interface going away mid-pass frees all its slots together, in slot order.
     std::map<std::string, bool> alive;
+    bool released = false;
     for (const auto& [index, path] : slots_.Occupied()) {
-        if (stop.stop_requested()) return;
+        if (stop.stop_requested()) return released;
         std::string node;
         uint16_t collection = 0;
         if (!SplitHidPath(path, &node, &collection)) node = path;
         auto [it, probed] = alive.try_emplace(node, false);
         if (probed) it->second = HidDevice::Probe(path);
         if (it->second) continue;
-        if (slots_.Release(index)) sink_.OnRemoval(index);
+        if (slots_.Release(index)) {
+            released = true;
+            sink_.OnRemoval(index);
+        }
     }
+    return released;
 }
 
 void DeviceDetector::Run(std::stop_token stop) {
@@ -140,7 +145,11 @@ void DeviceDetector::Run(std::stop_token stop) {
         std::optional<Clock::time_point> retryAt;
         const bool due = changed || !watch.Complete() || !firstPassReported ||
                          passStart - lastEnumeration >= timing_.fullEnumerationInterval;
-        if (due && (!firstPassReported || slots_.AnyLiveSlotFree())) {
+        const bool canClaim = !firstPassReported || slots_.AnyLiveSlotFree();
+        // With every slot taken a change cannot be claimed; a slot that frees up
+        // below brings the enumeration back.
+        if (!canClaim) changed = false;
+        if (due && canClaim) {
             changed = false;
             lastEnumeration = passStart;
             switch (EnumerateAndClaim(probe, stop)) {
@@ -168,7 +177,9 @@ void DeviceDetector::Run(std::stop_token stop) {
                 sink_.OnFirstPass();
             }
         }
-        ProbeOccupied(stop);
+        // A freed slot may go to an interface that is already plugged in (a second
+        // keyboard): enumerate on the next pass.
+        if (ProbeOccupied(stop)) changed = true;
 
         const bool quiet = removals.Update(slots_.Occupied()) && watch.Complete() && !changed;
         Clock::time_point deadline =

@@ -1,5 +1,5 @@
 #pragma once
-// DeviceDetector: the detection thread. Every 100 ms (every second while change
+// DeviceDetector: the detection thread. Every 100 ms (every 5 s while change
 // notifications and removal watches would wake it at once) it
 //   - enumerates the HID interfaces while some live device slot is free and an
 //     enumeration can find something new (a change notification, the first pass, or
@@ -43,8 +43,9 @@ struct DetectorTiming {
     std::chrono::milliseconds passInterval{100};
     std::chrono::milliseconds fullEnumerationInterval{1000};
     // Between passes while nothing can change unnoticed: the change notifications
-    // work and every occupied interface would wake the thread when it goes.
-    std::chrono::milliseconds quietPassInterval{1000};
+    // work and every occupied interface would wake the thread when it goes. Such a
+    // pass is only a safety net; each wake-up costs the idle program CPU time.
+    std::chrono::milliseconds quietPassInterval{5000};
 };
 
 class DeviceDetector {
@@ -73,7 +74,8 @@ private:
     // kProbeFailed when a matching interface could not be opened for a reason that
     // may pass soon (it may still be setting up).
     PassOutcome EnumerateAndClaim(HidDevice& probe, const std::stop_token& stop);
-    void ProbeOccupied(const std::stop_token& stop);
+    // Probes the occupied slots and reports removals; true when it freed a slot.
+    bool ProbeOccupied(const std::stop_token& stop);
     void Wake();
 
     DeviceSlots& slots_;

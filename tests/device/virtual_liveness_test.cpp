@@ -154,6 +154,32 @@ TEST(VirtualLivenessTest, DetectorReportsAGoneEmulatorAtOnceBetweenLongPasses) {
     }
 }
 
+// A second keyboard waiting for the slots takes them as soon as the killed first one
+// is reported gone, not at the next long pass.
+TEST(VirtualLivenessTest, FreedSlotsGoToAWaitingKeyboardAtOnce) {
+    using std::chrono::milliseconds;
+    test::TestEnv env;
+    DeviceSlots slots;
+    OccupiedSlots sink;
+    DeviceDetector detector(slots, sink, DetectorTiming{milliseconds(100), milliseconds(1000), milliseconds(5000)});
+    detector.Start();
+    test::SimProcess first, second;
+    ASSERT_TRUE(first.Start({"--name", "kb1"})) << first.Error();
+    ASSERT_TRUE(sink.WaitFor({0, 1}));
+    ASSERT_TRUE(second.Start({"--name", "kb2"})) << second.Error();
+    std::this_thread::sleep_for(milliseconds(300));  // into the long wait
+
+    ASSERT_TRUE(first.Signal(SIGKILL));
+    const auto killedAt = Clock::now();
+    auto takenBySecond = [&] {
+        return slots.Get(0).path.rfind("vhid:kb2", 0) == 0 && slots.Get(1).path.rfind("vhid:kb2", 0) == 0;
+    };
+    while (!takenBySecond() && Clock::now() - killedAt < milliseconds(1000))
+        std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_TRUE(takenBySecond());
+    detector.Stop();
+}
+
 // A bound socket file and a sidecar whose owner fields are edited by hand.
 class HandMadeInterface {
 public:
