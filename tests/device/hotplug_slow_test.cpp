@@ -4,6 +4,7 @@
 
 #include "device/device_detector.h"
 #include "support/sim_process.h"
+#include "support/slot_watcher.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,37 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-class SlotWatcher : public DeviceEventSink {
-public:
-    void OnArrival(size_t slot) override { Change([&] { occupied_.insert(slot); }); }
-    void OnRemoval(size_t slot) override { Change([&] { occupied_.erase(slot); }); }
-    void OnFirstPass() override { Change([&] { firstPass_ = true; }); }
-
-    // Waits until exactly `slots` are occupied; the time it took, or none.
-    bool WaitFor(const std::set<size_t>& slots, milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return occupied_ == slots; });
-    }
-    bool WaitFirstPass(milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return firstPass_; });
-    }
-
-private:
-    template <typename F>
-    void Change(F f) {
-        {
-            std::lock_guard lock(mutex_);
-            f();
-        }
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<size_t> occupied_;
-    bool firstPass_ = false;
-};
+using test::SlotWatcher;
 
 size_t Entries(const char* folder) {
     size_t n = 0;

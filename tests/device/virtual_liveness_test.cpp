@@ -9,6 +9,7 @@
 
 #include "device/hid_fixtures.h"
 #include "support/sim_process.h"
+#include "support/slot_watcher.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -102,32 +103,7 @@ TEST(VirtualLivenessTest, KilledEmulatorIsGoneAndItsNameCanBePluggedAgain) {
     EXPECT_FALSE(fs::exists(env.BusDir() / "kb-if1.sock"));
 }
 
-// The slots the detector reports occupied.
-class OccupiedSlots : public DeviceEventSink {
-public:
-    void OnArrival(size_t slot) override { Change([&] { occupied_.insert(slot); }); }
-    void OnRemoval(size_t slot) override { Change([&] { occupied_.erase(slot); }); }
-    void OnFirstPass() override {}
-
-    bool WaitFor(const std::set<size_t>& slots) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kWait, [&] { return occupied_ == slots; });
-    }
-
-private:
-    template <typename F>
-    void Change(F f) {
-        {
-            std::lock_guard lock(mutex_);
-            f();
-        }
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<size_t> occupied_;
-};
+using test::SlotWatcher;
 
 // Between passes the detector waits long (here 5 s) while every reported interface
 // would wake it when it goes: an unplugged one through the bus folder's watch, a
@@ -138,17 +114,17 @@ TEST(VirtualLivenessTest, DetectorReportsAGoneEmulatorAtOnceBetweenLongPasses) {
         SCOPED_TRACE(signal == SIGKILL ? "killed" : "stopped");
         test::TestEnv env;
         DeviceSlots slots;
-        OccupiedSlots sink;
+        SlotWatcher sink;
         DeviceDetector detector(slots, sink, DetectorTiming{milliseconds(100), milliseconds(1000), milliseconds(5000)});
         detector.Start();
         test::SimProcess sim;
         ASSERT_TRUE(sim.Start({"--name", "kb"})) << sim.Error();
-        ASSERT_TRUE(sink.WaitFor({0, 1}));
+        ASSERT_TRUE(sink.WaitFor({0, 1}, kWait));
         std::this_thread::sleep_for(milliseconds(300));  // into the long wait
 
         ASSERT_TRUE(sim.Signal(signal));
         const auto goneAt = Clock::now();
-        EXPECT_TRUE(sink.WaitFor({}));
+        EXPECT_TRUE(sink.WaitFor({}, kWait));
         EXPECT_LT(Clock::now() - goneAt, milliseconds(1000));
         detector.Stop();
     }
@@ -160,12 +136,12 @@ TEST(VirtualLivenessTest, FreedSlotsGoToAWaitingKeyboardAtOnce) {
     using std::chrono::milliseconds;
     test::TestEnv env;
     DeviceSlots slots;
-    OccupiedSlots sink;
+    SlotWatcher sink;
     DeviceDetector detector(slots, sink, DetectorTiming{milliseconds(100), milliseconds(1000), milliseconds(5000)});
     detector.Start();
     test::SimProcess first, second;
     ASSERT_TRUE(first.Start({"--name", "kb1"})) << first.Error();
-    ASSERT_TRUE(sink.WaitFor({0, 1}));
+    ASSERT_TRUE(sink.WaitFor({0, 1}, kWait));
     ASSERT_TRUE(second.Start({"--name", "kb2"})) << second.Error();
     std::this_thread::sleep_for(milliseconds(300));  // into the long wait
 
