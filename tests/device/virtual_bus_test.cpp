@@ -57,7 +57,14 @@ struct Gate {
     };
     void Pass() {
         std::unique_lock lock(mutex);
+        ++arrived;
+        opened.notify_all();
         opened.wait(lock, [&] { return open; });
+    }
+    // True once someone waits at the gate (or has passed it).
+    bool WaitArrival(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex);
+        return opened.wait_for(lock, timeout, [&] { return arrived > 0; });
     }
     void Open() {
         {
@@ -69,6 +76,7 @@ struct Gate {
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
+    int arrived = 0;
 };
 
 // Output reports the device saw, for tests that wait for them.
@@ -439,6 +447,10 @@ TEST_F(VirtualBusTest, WriteWaitsOnlyForRoomAndCloseEndsThatWait) {
     ASSERT_TRUE(hid.Open("vhid:kb-if1#4", true, true, true, false));
     const auto report = Report(4, 1);
     size_t n = 0;
+    // The device thread takes the first report and stays in its handler; only then
+    // can nothing drain the queue.
+    ASSERT_EQ(hid.Write(report.size(), &n, report.data(), 1000), 1);
+    ASSERT_TRUE(gate->WaitArrival(std::chrono::milliseconds(5000)));
     int accepted = 0;
     while (accepted < 100000 && hid.Write(report.size(), &n, report.data(), 0) == 1) ++accepted;
     ASSERT_LT(accepted, 100000) << "the queue never filled";
