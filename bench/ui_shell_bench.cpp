@@ -2,6 +2,10 @@
 // with a tray icon (this same program run with --qt-floor):
 //   startup_vs_qt_floor  exec until the main window is shown, emulated keyboard
 //                        plugged, median of several starts, divided by the floor's;
+//   startup_vs_layout_floor  the same against tr70-layout-floor, which shows only our
+//                        main.ui with the skin's style sheet (plain QUiLoader), and
+//   layout_floor_vs_qt_floor  that layout floor against the plain floor: the share of
+//                        the start-up the layout alone costs;
 //   rss_vs_qt_floor      resident memory 5 s after the start, divided by the floor's;
 //   idle_cpu             CPU seconds per wall second over 20 s while the program sits
 //                        hidden in the tray with the keyboard attached.
@@ -9,6 +13,7 @@
 // line on stderr when its main window is shown (the configurator with TR70_DEBUG=1).
 
 #include "tr70-sim/sim_keyboard.h"
+#include "ui/shell/app_paths.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -41,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* kShownLine = "main window shown";
-constexpr int kStartRuns = 5;
+constexpr int kStartRuns = 11;  // single starts vary by tens of per cent on a busy machine
 constexpr auto kRssDelay = 5s;
 constexpr auto kIdleWindow = 20s;
 
@@ -202,10 +207,14 @@ int main(int argc, char** argv) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const std::string app = (self.parent_path() / "zelko-tr70").string();
     const std::string floor = self.string();
-    if (!fs::exists(app)) {
-        std::fprintf(stderr, "%s is not built\n", app.c_str());
-        return 1;
+    const std::string layoutFloor = (self.parent_path() / "tr70-layout-floor").string();
+    for (const std::string& program : {app, layoutFloor}) {
+        if (!fs::exists(program)) {
+            std::fprintf(stderr, "%s is not built\n", program.c_str());
+            return 1;
+        }
     }
+    const std::string skinDir = tr70::SkinDir().toStdString();
     const fs::path home = MakePrivateHome();
     tr70::sim::SimOptions options;
     options.name = "uibench";
@@ -216,16 +225,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Start-up: alternate the two programs so that both see the same caches.
-    std::vector<double> appTimes, floorTimes;
+    // Start-up: alternate the programs so that all see the same caches.
+    std::vector<double> appTimes, floorTimes, layoutTimes;
     for (int run = 0; run < kStartRuns; ++run) {
         if (auto t = StartTime({app})) appTimes.push_back(*t);
         if (auto t = StartTime({floor, "--qt-floor"})) floorTimes.push_back(*t);
+        if (auto t = StartTime({layoutFloor, skinDir})) layoutTimes.push_back(*t);
     }
-    if (appTimes.empty() || floorTimes.empty()) return 1;
-    const double appStart = Median(appTimes), floorStart = Median(floorTimes);
-    std::printf("start-up: configurator %.1f ms, Qt floor %.1f ms (medians of %d)\n", appStart * 1000, floorStart * 1000,
-                kStartRuns);
+    if (appTimes.empty() || floorTimes.empty() || layoutTimes.empty()) return 1;
+    const double appStart = Median(appTimes), floorStart = Median(floorTimes), layoutStart = Median(layoutTimes);
+    std::printf("start-up: configurator %.1f ms, Qt floor %.1f ms, layout floor %.1f ms (medians of %d)\n",
+                appStart * 1000, floorStart * 1000, layoutStart * 1000, kStartRuns);
 
     // Resident memory 5 s after the start.
     long appRss = 0, floorRss = 0;
@@ -263,6 +273,8 @@ int main(int argc, char** argv) {
     fs::remove_all(home, ec);
 
     std::printf("ratio startup_vs_qt_floor %.3f\n", appStart / floorStart);
+    std::printf("ratio startup_vs_layout_floor %.3f\n", appStart / layoutStart);
+    std::printf("ratio layout_floor_vs_qt_floor %.3f\n", layoutStart / floorStart);
     std::printf("ratio rss_vs_qt_floor %.3f\n", double(appRss) / double(floorRss));
     std::printf("ratio idle_cpu %.5f\n", cpu / wall);
     return 0;
