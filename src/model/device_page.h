@@ -39,6 +39,9 @@ struct ProfilesView {
     std::vector<std::string> names;
     int selected = -1;   // drop-down selection, -1 when none
     int slot = 3;        // current profile button 0-3
+    // The keyboard's on-board profile in use (0-4; edits go there), -1 while unknown.
+    // It differs from `slot` when the keyboard was found on its fifth profile.
+    int onBoardProfile = -1;
     std::string currentId;
     std::string currentName;  // "profilename" of the loaded profile
 

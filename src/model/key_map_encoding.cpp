@@ -52,26 +52,24 @@ std::array<KeyBytes, 3> FixedMediaSlotValues(int currentProfileSlot) {
     return {KeyBytes{0xA0, 0x27, 0x00}, KeyBytes{0xA0, 0x27, 0x01}, KeyBytes{0xA0, 0x27, 0x02}};
 }
 
-std::optional<std::vector<uint8_t>> EncodeKeyMapImage(std::span<const uint8_t> connectImage, int keyCount,
+std::optional<std::vector<uint8_t>> EncodeKeyMapImage(std::span<const uint8_t> areaImage, int keyCount,
                                                       const KeySlotMap& slotMap,
-                                                      std::span<const KeyBytes> keyList,
-                                                      int currentProfileSlot) {
+                                                      std::span<const KeyBytes> keyList, int profile) {
     auto size = KeyMapImageSize(keyCount);
     if (!size) return std::nullopt;
     std::vector<uint8_t> image(size_t(*size), 0);
-    std::copy_n(connectImage.begin(), std::min(connectImage.size(), image.size()), image.begin());
+    std::copy_n(areaImage.begin(), std::min(areaImage.size(), image.size()), image.begin());
 
-    const auto fixed = FixedMediaSlotValues(currentProfileSlot);
     for (int key = 0; key < kDefaultKeyCount; ++key) {
         int slot = slotMap[key];
-        if (slot == kNoKeySlot || slot >= keyCount) continue;
-        if (slot >= kFirstFixedSlot && slot <= kLastFixedSlot) {
-            for (int fixedSlot = kFirstFixedSlot; fixedSlot <= kLastFixedSlot && fixedSlot < keyCount; ++fixedSlot)
-                PutSlot(image, fixedSlot, fixed[fixedSlot - kFirstFixedSlot]);
-        } else if (size_t(key) < keyList.size()) {
-            PutSlot(image, slot, keyList[key]);
-        }
+        if (slot == kNoKeySlot || slot >= keyCount || IsFixedSlot(slot)) continue;
+        if (size_t(key) < keyList.size()) PutSlot(image, slot, keyList[key]);
     }
+    // The fixed slots get their profile's values whether or not a key maps to them, so
+    // an area never keeps another profile's values there.
+    const auto fixed = FixedMediaSlotValues(profile);
+    for (int slot = kFirstFixedSlot; slot <= kLastFixedSlot && slot < keyCount; ++slot)
+        PutSlot(image, slot, fixed[size_t(slot - kFirstFixedSlot)]);
     return image;
 }
 

@@ -39,23 +39,23 @@ std::optional<int> KeyMapImageSize(int keyCount);
 // short, get kNoKeySlot.
 KeySlotMap BuildKeySlotMap(std::span<const uint8_t> areaImage, int keyCount);
 
-// What the keyboard must hold at slots 17-19 (its media keys): fixed values that do
-// not come from the key list. Profile slot 3 keeps the media functions; the other
-// profiles get keyboard function 0x27 with arguments 0-2.
-std::array<KeyBytes, 3> FixedMediaSlotValues(int currentProfileSlot);
+// What the keyboard must hold at slots 17-19 (its media keys) in profile `profile`:
+// fixed values that do not come from the key list. Profile 3 keeps the media
+// functions; the other profiles get keyboard function 0x27 with arguments 0-2.
+std::array<KeyBytes, 3> FixedMediaSlotValues(int profile);
 inline constexpr int kFirstFixedSlot = 17;
 inline constexpr int kLastFixedSlot = 19;
+constexpr bool IsFixedSlot(int slot) { return slot >= kFirstFixedSlot && slot <= kLastFixedSlot; }
 
-// The key-map image (keyCount * 3 bytes) written for one profile: starts as the
-// area read at connect, so slots no on-screen key maps to keep what the keyboard
-// reported; then each on-screen key j with a slot k < keyCount puts keyList[j] at
-// slot k, except slots 17-19, which get FixedMediaSlotValues. Keys beyond the key
-// list keep the connect-time bytes. nullopt when the key count is invalid.
-// `currentProfileSlot` is the selected profile button (0-3).
-std::optional<std::vector<uint8_t>> EncodeKeyMapImage(std::span<const uint8_t> connectImage, int keyCount,
+// The key-map image (keyCount * 3 bytes) written for profile `profile`: starts as
+// that profile's area as read (`areaImage`), so slots no on-screen key maps to keep
+// what the keyboard holds; then each on-screen key j with a slot k < keyCount puts
+// keyList[j] at slot k, and slots 17-19 (when the keyboard has them) always get
+// FixedMediaSlotValues(profile). Keys beyond the key list keep the area's bytes.
+// nullopt when the key count is invalid.
+std::optional<std::vector<uint8_t>> EncodeKeyMapImage(std::span<const uint8_t> areaImage, int keyCount,
                                                       const KeySlotMap& slotMap,
-                                                      std::span<const KeyBytes> keyList,
-                                                      int currentProfileSlot);
+                                                      std::span<const KeyBytes> keyList, int profile);
 
 // Offset of a profile's key-map area in device memory.
 constexpr uint32_t KeyMapAreaOffset(int profile) { return uint32_t(profile) * kKeyMapAreaSize; }

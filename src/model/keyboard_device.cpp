@@ -79,6 +79,21 @@ int CVantorKeyboardDevice::ActiveProfile() const {
     return activeProfile_;
 }
 
+int CVantorKeyboardDevice::EditProfile() const {
+    OperationGuard guard(operationMutex_);
+    return activeKnown_ ? activeProfile_ : profiles_.CurrentProfileSlot();
+}
+
+std::vector<int> CVantorKeyboardDevice::UnplacedKeys() const {
+    OperationGuard guard(operationMutex_);
+    return layout_.unplaced;
+}
+
+std::optional<int> CVantorKeyboardDevice::KeyMapCopyProfile() const {
+    OperationGuard guard(operationMutex_);
+    return keyMapProfile_;
+}
+
 std::optional<ParameterBlock> CVantorKeyboardDevice::LastParameterBlock() const {
     OperationGuard guard(operationMutex_);
     return lastBlock_;
@@ -110,6 +125,7 @@ ProfilesView CVantorKeyboardDevice::CurrentProfilesView() const {
     view.selected = profiles_.GetSelectedIndex();
     view.slot = profiles_.CurrentProfileSlot();
     view.currentId = profiles_.GetCurrentProfileId();
+    view.onBoardProfile = activeKnown_ ? activeProfile_ : -1;
     if (view.selected >= 0 && size_t(view.selected) < view.names.size()) view.currentName = view.names[size_t(view.selected)];
     return view;
 }

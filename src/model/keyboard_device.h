@@ -26,6 +26,7 @@
 // was confirmed.
 
 #include "model/custom_bitmap.h"
+#include "model/key_layout.h"
 #include "model/key_map_encoding.h"
 #include "model/macro_file_cache.h"
 #include "model/parameter_block.h"
@@ -47,6 +48,24 @@
 namespace tr70 {
 
 class DebouncedTimer;
+
+// Results of the key-map writers beside kCommandOk: no valid copy of the keyboard's
+// key-map area for the profile, so nothing was written (writing would put the copy's
+// gaps, or another profile's keys, into it).
+inline constexpr int kKeyMapNotRead = -301;
+
+// What the key panel's apply did with an assignment.
+enum class KeyApplyResult {
+    kApplied,
+    kNoSuchKey,    // outside the key list
+    kFixedSlot,    // a media key on the keyboard's fixed slots 17-19: it keeps its function
+    kUnplacedKey,  // the keyboard's slot for this key is not known; nothing can be written
+};
+
+// Language keys of the model's own messages.
+inline constexpr const char* kMessageKeyMapNotRead = "message_keymap_not_read";
+inline constexpr const char* kMessageKeyFixed = "message_key_fixed";
+inline constexpr const char* kMessageKeyUnplaced = "message_key_unplaced";
 
 // A change of some of the six system settings; unset members keep their values.
 struct SystemSettingsEdit {
@@ -75,6 +94,7 @@ public:
     static constexpr int kKeyCountByte = 5;     // information block: device key slots
     static constexpr int kMacroBlocksByte = 6;  // information block: macro memory / 128
     static constexpr int kMaxActiveProfile = 4;
+    static constexpr int kFirstMediaOnScreenKey = 16;  // 16-18: on the fixed slots
     static constexpr auto kFailedBitmapPause = std::chrono::milliseconds(200);
 
     CVantorKeyboardDevice(DevicePage& page, KeyboardFolders folders, DeviceTiming timing = {});
@@ -96,7 +116,10 @@ public:
     // ReadKeyboardState, LoadProfile, ReadParameterBlock, ApplyProfileToPanels, then
     // the preview thread starts.
     void OnConnected();
-    // Information block, key-map area and key extra block; builds the key slot map.
+    // Information block, active profile, key-map area and key extra block; takes the
+    // keyboard's key slot layout from the stored one or learns it (key_layout.h),
+    // reading the other profiles' areas only when no stored layout is complete and the
+    // active area is remapped.
     void ReadKeyboardState();
     // The active profile number and its parameter block; selects that profile button,
     // loads its profile and takes the keyboard's lighting and key-lock values into it.
@@ -121,19 +144,25 @@ public:
     // Keys running a macro the library no longer has get their default back. True
     // when a key changed.
     bool DropMissingMacroKeys();
-    // Writes the key assignments into profile `profile`'s key-map area. Returns 1.
+    // Writes the key assignments into profile `profile`'s key-map area, on top of that
+    // area as the keyboard holds it (read again when the copy is of another profile
+    // and the keyboard is on `profile`). kCommandOk when written (command results are
+    // tracked, not returned); kKeyMapNotRead when there is no valid copy of the area.
     int SyncKeyMap(int profile, const std::vector<KeyAssignment>& keys);
     // SyncKeyMap with the profile record's key list.
     int SyncKeyMapFor(int profile);
     // Hands on-screen key `key`'s record to the key assignment panel.
     void SelectKey(int key);
     // The key panel's apply: key `key` gets `bytes` in the key list and the profile
-    // record (not yet saved). False for a key outside the key list.
-    bool ApplyKeyAssignment(int key, KeyBytes bytes);
+    // record (not yet saved). Refused (nothing changes, the page shows why) for a key on
+    // the fixed media slots unless `bytes` is its default, and, while a keyboard is
+    // connected, for a key whose slot is not known.
+    KeyApplyResult ApplyKeyAssignment(int key, KeyBytes bytes);
     // The key panel's save: SyncMacros first; only when it returned 0 the key map of
-    // the current profile button is written and the profile saved. Otherwise the page
+    // the on-board profile in use is written and the profile saved. Otherwise the page
     // shows "message_text_7" (-1) or "message_text_16" with the number. Returns the
-    // SyncMacros result.
+    // SyncMacros result, or kKeyMapNotRead (message shown, profile saved) when the key
+    // map could not be written.
     int SaveKeysToKeyboard();
 
     // --- lighting -----------------------------------------------------------------------
@@ -194,10 +223,20 @@ public:
     int KeyCount() const;
     size_t MacroMemorySize() const;
     KeySlotMap KeySlots() const;
-    std::vector<uint8_t> ConnectKeyMap() const;  // key count x 3 bytes
+    // On-screen keys of the connected keyboard whose slot is not known (empty without a
+    // keyboard).
+    std::vector<int> UnplacedKeys() const;
+    // The copy of the key-map area the writers build on (key count x 3 bytes), and the
+    // on-board profile it belongs to (none when it could not be read).
+    std::vector<uint8_t> ConnectKeyMap() const;
+    std::optional<int> KeyMapCopyProfile() const;
     int ActiveProfile() const;
-    // The parameter block last read from the keyboard (as read, before the colour is
-    // replaced); none before the first successful read.
+    // The on-board profile (0-4) that edits are written to: the one the keyboard was
+    // found on, or the one the program last switched it to; the current profile
+    // button while the keyboard's is not known.
+    int EditProfile() const;
+    // The parameter block last read from the keyboard, as read; none before the first
+    // successful read.
     std::optional<ParameterBlock> LastParameterBlock() const;
     std::vector<KeyAssignment> KeyList() const;
     std::vector<CustomColor> CustomColors() const;
@@ -214,6 +253,13 @@ private:
     ProfilesView CurrentProfilesView() const;
     void StoreKeyList();
     int WriteProfileToKeyboard();
+    // Parts of ReadKeyboardState.
+    void TakeKeyLayout(int activeProfile);
+    std::optional<std::vector<uint8_t>> ReadOtherKeyMapArea(int profile);
+    void SetLayout(KeyLayout layout, bool taken);
+    // Makes sure connectKeyMap_ holds `profile`'s area; false when it cannot.
+    bool HaveKeyMapOf(int profile);
+    bool IsOnFixedSlot(int key) const;
     void SendCustomBitmap();
     void StartPreview();
 
@@ -229,7 +275,17 @@ private:
     int activeProfile_ = 0;
     std::optional<ParameterBlock> lastBlock_;
 
-    // The key slot map, written by the connect-time read and read by the listener.
+    // The on-board profile whose key-map area connectKeyMap_ holds; none while no
+    // area was read from the attached keyboard.
+    std::optional<int> keyMapProfile_;
+    // The keyboard's active on-board profile is known (read or written since attach).
+    bool activeKnown_ = false;
+    // The layout in effect for the attached keyboard (layoutTaken_); empty while none is.
+    KeyLayout layout_;
+    bool layoutTaken_ = false;
+
+    // The key slot map (layout_.slots), written by the connect-time read and read by
+    // the listener.
     mutable std::mutex slotMapMutex_;
     KeySlotMap slotMap_ = EmptyKeySlotMap();
 

@@ -3,6 +3,7 @@
 #include "model/keyboard_device.h"
 
 #include "device/trace_sink.h"
+#include "model/key_layout_store.h"
 #include "model/preview_engine.h"
 #include "profile/data_folders.h"
 
@@ -21,11 +22,20 @@ void CVantorKeyboardDevice::OnConnected() {
 void CVantorKeyboardDevice::ReadKeyboardState() {
     OperationGuard guard(operationMutex_);
     TrackedChannel& link = Link();
+    // Nothing read from a keyboard before counts for the one attached now.
+    keyMapProfile_.reset();
+    activeKnown_ = false;
+    SetLayout({}, false);
     if (!link.IsOpened()) return;
     link.BeginTransfer();
-    // A failed read leaves the copies as they were.
+    // Without the information block nothing else can be read safely (its key count
+    // sizes the key map).
     DeviceInfo info{};
-    if (link.ReadDeviceInfo(info) == kCommandOk) deviceInfo_ = info;
+    if (link.ReadDeviceInfo(info) != kCommandOk) {
+        link.EndTransfer();
+        return;
+    }
+    deviceInfo_ = info;
 
     const auto imageSize = KeyMapImageSize(deviceInfo_[kKeyCountByte]);
     if (!imageSize) {
@@ -35,20 +45,64 @@ void CVantorKeyboardDevice::ReadKeyboardState() {
         return;
     }
     link.SetAreaSize(uint16_t(*imageSize));
+    // The key-map read returns the active profile's area; without knowing which one
+    // that is, the copy could later be written into another profile.
+    uint8_t active = 0;
+    const bool activeRead = link.ReadParameters({&active, 1}, uint16_t(kActiveProfileOffset)) == kCommandOk &&
+                            active <= kMaxActiveProfile;
     std::array<uint8_t, kKeyMapAreaSize> keyMap{};
-    const bool keyMapRead = link.ReadKeyMap(keyMap) == kCommandOk;
-    if (keyMapRead) connectKeyMap_ = keyMap;
+    const bool keyMapRead = activeRead && link.ReadKeyMap(keyMap) == kCommandOk;
+    if (keyMapRead) {
+        connectKeyMap_ = keyMap;
+        keyMapProfile_ = active;
+        activeProfile_ = active;
+        activeKnown_ = true;
+    }
     decltype(keyExtra_) extra{};
     if (link.ReadKeyExtra(extra) == kCommandOk) keyExtra_ = extra;
+    if (keyMapRead) TakeKeyLayout(active);
     link.EndTransfer();
+}
 
-    // The whole map is rebuilt from the area just read, so no key keeps a slot from
-    // an earlier keyboard; the writers use this same map.
-    if (keyMapRead) {
-        const KeySlotMap map = BuildKeySlotMap(connectKeyMap_, deviceInfo_[kKeyCountByte]);
-        std::lock_guard lock(slotMapMutex_);
-        slotMap_ = map;
+void CVantorKeyboardDevice::TakeKeyLayout(int activeProfile) {
+    const int keyCount = deviceInfo_[kKeyCountByte];
+    const std::optional<KeyLayout> stored = LoadKeyLayout(folders_.deviceFolder, deviceInfo_, keyCount);
+    if (stored && stored->Complete()) {
+        SetLayout(*stored, true);
+        return;
     }
+    const size_t size = size_t(keyCount) * kKeyAssignmentSize;
+    std::vector<std::vector<uint8_t>> areas{{connectKeyMap_.begin(), connectKeyMap_.begin() + long(size)}};
+    if (!HoldsFactoryAssignments(areas.front(), keyCount)) {
+        for (int profile = 0; profile < kParameterProfileCount; ++profile) {
+            if (profile == activeProfile) continue;
+            if (auto area = ReadOtherKeyMapArea(profile)) areas.push_back(std::move(*area));
+        }
+        // Back on the profile the keyboard was found on, whatever the reads did.
+        const uint8_t back = uint8_t(activeProfile);
+        Link().WriteParameters({&back, 1}, uint16_t(kActiveProfileOffset));
+        Trace("key layout learnt from " + std::to_string(areas.size()) + " key-map areas");
+    }
+    const KeyLayout learnt = LearnKeyLayout(areas, keyCount);
+    KeyLayout layout = stored ? MergeKeyLayouts(*stored, learnt) : learnt;
+    if (!stored || !(layout == *stored)) SaveKeyLayout(folders_.deviceFolder, deviceInfo_, keyCount, layout);
+    SetLayout(std::move(layout), true);
+}
+
+std::optional<std::vector<uint8_t>> CVantorKeyboardDevice::ReadOtherKeyMapArea(int profile) {
+    TrackedChannel& link = Link();
+    const uint8_t select = uint8_t(profile);
+    if (link.WriteParameters({&select, 1}, uint16_t(kActiveProfileOffset)) != kCommandOk) return std::nullopt;
+    std::array<uint8_t, kKeyMapAreaSize> area{};
+    if (link.ReadKeyMap(area) != kCommandOk) return std::nullopt;
+    return std::vector<uint8_t>(area.begin(), area.begin() + long(size_t(deviceInfo_[kKeyCountByte]) * 3));
+}
+
+void CVantorKeyboardDevice::SetLayout(KeyLayout layout, bool taken) {
+    layout_ = std::move(layout);
+    layoutTaken_ = taken;
+    std::lock_guard lock(slotMapMutex_);
+    slotMap_ = layout_.slots;
 }
 
 int CVantorKeyboardDevice::ReadParameterBlock(int* activeProfile) {
@@ -67,6 +121,7 @@ int CVantorKeyboardDevice::ReadParameterBlock(int* activeProfile) {
         profileByte > kMaxActiveProfile)
         return kCommandOk;
     activeProfile_ = profileByte;
+    activeKnown_ = true;
     active = profileByte;
 
     profiles_.SelectProfileSlot(profileByte);

@@ -25,7 +25,10 @@ int CVantorKeyboardDevice::SyncParameters(int profile) {
     TrackedChannel& link = Link();
     if (link.IsOpened()) link.BeginTransfer();
     const uint8_t active = uint8_t(profile);
-    link.WriteParameters({&active, 1}, uint16_t(kActiveProfileOffset));
+    if (link.WriteParameters({&active, 1}, uint16_t(kActiveProfileOffset)) == kCommandOk) {
+        activeProfile_ = profile;
+        activeKnown_ = true;
+    }
     link.WriteParameters(block, uint16_t(ParameterBlockOffset(profile)));
     link.EndTransfer();
     return kCommandOk;
@@ -37,7 +40,7 @@ int CVantorKeyboardDevice::ApplyLighting(const LightState& state) {
     record_.Save();
     ApplyProfileLighting();
     Page().ShowLighting(CurrentLightingView());
-    return SyncParameters(profiles_.CurrentProfileSlot());
+    return SyncParameters(EditProfile());
 }
 
 void CVantorKeyboardDevice::SetBacklight(bool on) {
@@ -99,7 +102,7 @@ int CVantorKeyboardDevice::PaintCustomKeys(std::span<const int> keys, CustomColo
 void CVantorKeyboardDevice::SendCustomBitmap() {
     const CustomBitmap bitmap = BuildCustomBitmap(KeyColorsOf(customColors_), KeySlots());
     int last = kCommandOk;
-    for (uint32_t offset : CustomBitmapOffsets(profiles_.CurrentProfileSlot()))
+    for (uint32_t offset : CustomBitmapOffsets(EditProfile()))
         last = Link().WriteShort(bitmap, uint16_t(offset));
     if (last != kCommandOk) std::this_thread::sleep_for(kFailedBitmapPause);
 }

@@ -15,9 +15,10 @@ int CVantorKeyboardDevice::WriteProfileToKeyboard() {
         Page().ShowMessage({kMessageMacroPackFailed, std::nullopt});
     } else if (macros > 0) {
         Page().ShowMessage({kMessageMacrosTooLarge, macros});
-    } else {
+    } else if (SyncKeyMapFor(slot) == kKeyMapNotRead) {
         // The key map goes with the macros it may refer to, as in the key panel's save.
-        SyncKeyMapFor(slot);
+        Page().ShowMessage({kMessageKeyMapNotRead, std::nullopt});
+        return kKeyMapNotRead;
     }
     return macros;
 }

@@ -28,7 +28,7 @@ int CVantorKeyboardDevice::ChangeSystemSettings(const SystemSettingsEdit& edit) 
     record_.SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
     record_.Save();
     Page().ShowSystemSettings(settings);
-    if (edit.TouchesKeyboard()) SyncParameters(profiles_.CurrentProfileSlot());
+    if (edit.TouchesKeyboard()) SyncParameters(EditProfile());
     return kCommandOk;
 }
 

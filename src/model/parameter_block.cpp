@@ -6,8 +6,6 @@ namespace tr70 {
 
 namespace {
 
-constexpr uint8_t kReadBackColor = 255;
-
 uint32_t WithLow(uint32_t word, uint8_t low) { return (word & 0xFFFF0000u) | low; }
 
 }  // namespace
@@ -45,9 +43,14 @@ bool ApplyParameterBlock(std::span<const uint8_t> block, LightState& light, Syst
     out[LightState::kSpeed] = uint8_t(inverted > kMaxSpeed ? 0 : kMaxSpeed - inverted);
     out[LightState::kDirection] = block[param_byte::kVariant];
     out[LightState::kMultiColor] = block[param_byte::kMultiColor];
-    out[LightState::kRed] = kReadBackColor;
-    out[LightState::kGreen] = kReadBackColor;
-    out[LightState::kBlue] = kReadBackColor;
+    // The colour is the keyboard's only where it shows it (single-colour mode, where
+    // the keyboard's own colour key may have changed it); in multi-colour mode the
+    // bytes mean nothing on the keyboard and the profile keeps the user's colour.
+    if (!block[param_byte::kMultiColor]) {
+        out[LightState::kRed] = block[param_byte::kRed];
+        out[LightState::kGreen] = block[param_byte::kGreen];
+        out[LightState::kBlue] = block[param_byte::kBlue];
+    }
     out[LightState::kAreaSelectItem] = block[param_byte::kSecondEffect];
     out[LightState::kCustomGroup] = block[param_byte::kCustomGroup];
 

@@ -23,6 +23,8 @@ inline constexpr int kParameterProfileCount = 5;
 inline constexpr int kMaxWireEffect = 23;
 // Speeds run 0-24 in the profile; the block holds 24 - speed.
 inline constexpr int kMaxSpeed = 24;
+// Brightness levels run 0-24.
+inline constexpr int kMaxBrightness = 24;
 
 // Byte positions inside a parameter block.
 namespace param_byte {
@@ -63,8 +65,8 @@ ParameterBlock EncodeParameterBlock(const LightState& light, const SystemSetting
 
 // Takes what the keyboard reports into the lighting state and system settings:
 // effect, brightness, speed (24 - byte 3, 0 when byte 3 is above 24), variant,
-// multi-colour flag, second effect and custom group; the colour becomes 255, 255,
-// 255 whatever the block holds. The LED status stays as it was. Of the system
+// multi-colour flag, second effect and custom group; the colour only in single-colour
+// mode (otherwise the state keeps its own). The LED status stays as it was. Of the system
 // values only the 6-key flag, W-key flag and Windows-key lock are taken; repeat
 // rate, repeat delay and polling rate keep the profile's values.
 // Returns false (and changes nothing) when `block` is shorter than 26 bytes.

@@ -169,12 +169,19 @@ TEST(KeyMapImage, SizeFollowsKeyCount) {
     EXPECT_EQ(KeyMapImageSize(171), std::nullopt);
     EXPECT_FALSE(EncodeKeyMapImage({}, 171, EmptyKeySlotMap(), {}, 0));
     EXPECT_EQ(KeyMapAreaOffset(4), 2048u);
-    // Slots beyond the key count are never written, even the FN key's fixed 110.
+    // Slots beyond the key count are never written, even the FN key's fixed 110; the
+    // fixed media slots get their profile's values even with no key mapped to them.
     auto area = ShuffledArea(100);
     KeySlotMap map = EmptyKeySlotMap();
     map[kFnOnScreenKey] = kFnOnScreenKey;
     auto image = EncodeKeyMapImage(area, 100, map, DistinctKeyList(), 0);
     ASSERT_TRUE(image);
+    for (int slot = 17; slot <= 19; ++slot) {
+        const KeyBytes fixed = FixedMediaSlotValues(0)[size_t(slot - 17)];
+        area[size_t(slot) * 3] = fixed.type;
+        area[size_t(slot) * 3 + 1] = fixed.value1;
+        area[size_t(slot) * 3 + 2] = fixed.value2;
+    }
     EXPECT_EQ(*image, area);
 }
 

@@ -27,9 +27,10 @@ TEST(KeyboardDeviceConnect, SlotMapFollowsTheFactoryLayout) {
         if (key == sim::kUnusedSlot) continue;
         EXPECT_EQ(map[size_t(key)], slot) << "on-screen key " << key;
     }
-    // The two gaps (20 00 00) both find the first unused slot.
-    EXPECT_EQ(map[62], 31);
-    EXPECT_EQ(map[104], 31);
+    // The two gaps (20 00 00) are no keys and get no slot.
+    EXPECT_EQ(map[62], kNoKeySlot);
+    EXPECT_EQ(map[104], kNoKeySlot);
+    EXPECT_TRUE(rig.device->UnplacedKeys().empty());
     EXPECT_EQ(rig.device->ConnectKeyMap().size(), 378u);
 }
 
@@ -66,10 +67,12 @@ TEST(KeyboardDeviceConnect, ActiveProfileBlockGoesIntoTheProfile) {
     EXPECT_EQ(light["SelectItem"].asInt(), 3);  // the factory block of profile 2 (at offset 84)
     EXPECT_EQ(light["Speed"].asInt(), 16);      // 24 - 8
     EXPECT_EQ(light["Light"].asInt(), 24);
-    // Whatever colour the keyboard holds (FF 00 00), the profile reads 255, 255, 255.
-    EXPECT_EQ(light["Red"].asInt(), 255);
-    EXPECT_EQ(light["Green"].asInt(), 255);
-    EXPECT_EQ(light["Blue"].asInt(), 255);
+    // The keyboard runs multi-colour, so its colour bytes (FF 00 00) show nothing: the
+    // profile keeps its own colour.
+    const Json::Value shipped = LoadJson(rig.device->Folders().defaultProfile)["Device"][0]["LightInfo"];
+    EXPECT_EQ(light["Red"], shipped["Red"]);
+    EXPECT_EQ(light["Green"], shipped["Green"]);
+    EXPECT_EQ(light["Blue"], shipped["Blue"]);
     EXPECT_EQ(section["SystemStages"]["WinFlag"].asInt(), 1);
     EXPECT_EQ(section["SystemStages"]["PollingRate"].asInt(), 7);
     ASSERT_TRUE(rig.device->LastParameterBlock());

@@ -16,11 +16,12 @@ namespace {
 using namespace std::chrono_literals;
 using test::KeyboardRig;
 
-// Requests of a connect with 126 keys: begin (1), information (2), key map in seven
-// chunks (3-9), key extra in three (10-12), end (13), active profile (14), block (15).
-constexpr uint64_t kConnectRequests = 15;
+// Requests of a connect with 126 keys: begin (1), information (2), active profile (3),
+// key map in seven chunks (4-10), key extra in three (11-13), end (14), active profile
+// (15), block (16).
+constexpr uint64_t kConnectRequests = 16;
 // After the connect, the key panel's save with an empty macro library: information
-// (16) for the macros, information (17), begin (18), key map (19-25), end (26).
+// (17) for the macros, information (18), begin (19), key map (20-26), end (27).
 
 struct Case {
     const char* name;
@@ -73,13 +74,13 @@ std::vector<Case> Cases() {
          [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots(), EmptyKeySlotMap()); }},
         {"stray reply inside the key-map read", {"echo@4"}, true, Connect, 1, kCommandOk, 2000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots()[0], 5); }},
-        {"active profile refused", {"status=ff@14"}, true, Connect, 1, kCommandRefused, 2000ms,
+        {"active profile refused", {"status=ff@15"}, true, Connect, 1, kCommandRefused, 2000ms,
          [](KeyboardRig& rig) {
              // Nothing read: the list's own selection (button 3 on first start) stays.
              EXPECT_EQ(rig.device->Profiles().slot, 3);
              EXPECT_FALSE(rig.device->LastParameterBlock());
          }},
-        {"parameter block refused", {"status=fe@15"}, true, Connect, 1, kCommandRefusedRange, 2000ms,
+        {"parameter block refused", {"status=fe@16"}, true, Connect, 1, kCommandRefusedRange, 2000ms,
          [](KeyboardRig& rig) {
              // The profile keeps its own lighting instead of taking a block of zeros.
              EXPECT_EQ(rig.Section()["LightInfo"]["SelectItem"].asInt(), 1);
@@ -88,19 +89,20 @@ std::vector<Case> Cases() {
          }},
         {"slow replies within the time-out", {"delay=150"}, true, Connect, 1, kCommandOk, 6000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots()[0], 5); }},
-        {"key-map chunk refused", {"status=fe@20"}, false, SaveKeyA, 0, kCommandRefusedRange, 2000ms,
+        {"key-map chunk refused", {"status=fe@21"}, false, SaveKeyA, 0, kCommandRefusedRange, 2000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004); }},
-        {"no reply to a key-map chunk", {"noreply@21"}, false, SaveKeyA, 0, kCommandNoReply, 3000ms,
+        {"no reply to a key-map chunk", {"noreply@22"}, false, SaveKeyA, 0, kCommandNoReply, 3000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004); }},
-        {"parameter write refused", {"status=ff@18"}, false, SetPolling, 1, kCommandRefused, 2000ms,
+        {"parameter write refused", {"status=ff@19"}, false, SetPolling, 1, kCommandRefused, 2000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["SystemStages"]["PollingRate"].asInt(), 1); }},
         // Each command gives up after its second: begin, information, end and the
-        // active profile, then nothing more is asked.
+        // active profile, then nothing more is asked (a keyboard whose information
+        // block cannot be read is not read further).
         {"every reply too late", {"delay=1200"}, true, Connect, 1, kCommandNoReply, 7000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.device->KeySlots(), EmptyKeySlotMap()); }},
-        {"no reply to the backlight byte", {"noreply@16"}, false, Backlight, 1, kCommandNoReply, 2000ms,
+        {"no reply to the backlight byte", {"noreply@17"}, false, Backlight, 1, kCommandNoReply, 2000ms,
          [](KeyboardRig& rig) { EXPECT_EQ(rig.Section()["LightInfo"]["LedStaus"].asInt(), 0); }},
-        {"macro chunk refused", {"status=ff@19"}, false, SyncMacros, 0, kCommandRefused, 2000ms, nullptr},
+        {"macro chunk refused", {"status=ff@20"}, false, SyncMacros, 0, kCommandRefused, 2000ms, nullptr},
     };
 }
 

@@ -97,9 +97,10 @@ TEST(KeyboardDeviceSync, KeySaveWritesTheCurrentButtonsArea) {
         const sim::FirmwareMemory before = rig.keyboard->Snapshot();
 
         // Esc (on-screen key 0, at slot 5) becomes A; the media keys (16-18 at slots
-        // 17-19) are given something else, which the keyboard never receives.
-        ASSERT_TRUE(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}));
-        for (int key : {16, 17, 18}) ASSERT_TRUE(rig.device->ApplyKeyAssignment(key, {0x20, 0x00, 0x05}));
+        // 17-19) cannot be given something else.
+        ASSERT_EQ(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}), KeyApplyResult::kApplied);
+        for (int key : {16, 17, 18})
+            EXPECT_EQ(rig.device->ApplyKeyAssignment(key, {0x20, 0x00, 0x05}), KeyApplyResult::kFixedSlot);
         EXPECT_EQ(rig.device->SaveKeysToKeyboard(), 0);
         EXPECT_EQ(rig.device->LastTransferStatus(), kCommandOk);
 
@@ -117,13 +118,13 @@ TEST(KeyboardDeviceSync, KeySaveWritesTheCurrentButtonsArea) {
                                    before.keyMap.begin() + long(p * kArea)));
         }
         EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004);
-        EXPECT_EQ(rig.page.Snapshot().messages.size(), 0u);
+        EXPECT_EQ(rig.page.Snapshot().messages.size(), 3u);  // one per refused media key
     }
 }
 
 TEST(KeyboardDeviceSync, ProfileFourLiesAt2048) {
     KeyboardRig rig;
-    ConnectWithActiveProfile(rig, 0);
+    ConnectWithActiveProfile(rig, 4);
     std::vector<KeyAssignment> keys = rig.device->KeyList();
     keys[64].current = {64, 0x20, 0x00, 0x1D};  // A (slot 101) becomes Z
     EXPECT_EQ(rig.device->SyncKeyMap(4, keys), kCommandOk);
@@ -145,7 +146,7 @@ TEST(KeyboardDeviceSync, KeyCount104WritesA312ByteMap) {
     EXPECT_EQ(rig.device->KeySlots()[110], kNoKeySlot);
     EXPECT_EQ(rig.device->KeySlots()[0], 5);
 
-    ASSERT_TRUE(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}));
+    ASSERT_EQ(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}), KeyApplyResult::kApplied);
     ASSERT_EQ(rig.device->SaveKeysToKeyboard(), 0);
     EXPECT_EQ(Slot(rig.keyboard->Snapshot(), 0, 5), (std::array<uint8_t, 3>{0x20, 0x00, 0x04}));
 
@@ -292,7 +293,7 @@ TEST(KeyboardDeviceSync, MacroLibraryAgainstTheMemorySize) {
         KeyboardRig rig(options);
         ConnectWithActiveProfile(rig, 0);
         WriteMacros(rig.DeviceFolder(), c.macros);
-        ASSERT_TRUE(rig.device->ApplyKeyAssignment(0, {0x70, 0x00, 0x01}));
+        ASSERT_EQ(rig.device->ApplyKeyAssignment(0, {0x70, 0x00, 0x01}), KeyApplyResult::kApplied);
         const sim::FirmwareMemory before = rig.keyboard->Snapshot();
         const std::string fileBefore = test::ReadFileText(rig.ProfilePath());
 
@@ -365,7 +366,7 @@ TEST(KeyboardDeviceSync, SystemSettingsReachTheBlockOnlyWhenTheKeyboardHoldsThem
 TEST(KeyboardDeviceSync, ProfileButtonWritesTheWholeProfile) {
     KeyboardRig rig;
     ConnectWithActiveProfile(rig, 0);
-    ASSERT_TRUE(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}));
+    ASSERT_EQ(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}), KeyApplyResult::kApplied);
     ASSERT_EQ(rig.device->SaveKeysToKeyboard(), 0);
 
     // Button 1: its own (default) profile goes to slot 1 and becomes active.
@@ -388,7 +389,7 @@ TEST(KeyboardDeviceSync, ProfileButtonWritesTheWholeProfile) {
 TEST(KeyboardDeviceSync, ResetPutsTheDefaultsBackIntoFileAndKeyboard) {
     KeyboardRig rig;
     ConnectWithActiveProfile(rig, 2);
-    ASSERT_TRUE(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}));
+    ASSERT_EQ(rig.device->ApplyKeyAssignment(0, {0x20, 0x00, 0x04}), KeyApplyResult::kApplied);
     ASSERT_EQ(rig.device->SaveKeysToKeyboard(), 0);
     rig.device->ChangeSystemSettings({.pollingRate = 1});
     const std::string name = rig.ProfileFile()["profilename"].asString();

@@ -50,25 +50,31 @@ TEST(ParameterBlock, ClampsEffectAndSpeed) {
     }
 }
 
-TEST(ParameterBlock, ReadBackTakesLightingAndFlagsButNotColourLedOrPolling) {
-    ParameterBlock wire = EncodeParameterBlock(Light(9, 17, 20), System(2));
+TEST(ParameterBlock, ReadBackTakesLightingAndFlagsButNotLedOrPolling) {
+    ParameterBlock wire = EncodeParameterBlock(Light(9, 17, 20), System(2));  // multi-colour
     LightState light = Light(1, 1, 1);
     light.bytes[LightState::kLedStatus] = 0;
+    light.bytes[LightState::kRed] = 0x12;  // the user's colour, which the block does not show
     SystemSettings system{{SystemSettings::Pack(31, 2), SystemSettings::Pack(0, 7), 0}};
 
     ASSERT_TRUE(ApplyParameterBlock(wire, light, system));
     LightState expected = Light(9, 17, 20);
-    expected.bytes[LightState::kRed] = expected.bytes[LightState::kGreen] = expected.bytes[LightState::kBlue] = 255;
+    expected.bytes[LightState::kRed] = 0x12;     // kept: multi-colour mode shows no colour
     expected.bytes[LightState::kLedStatus] = 0;  // kept
     EXPECT_EQ(light, expected);
     // 6-key, W-key and Win-lock from the keyboard; repeat, delay and polling (7) kept.
     EXPECT_EQ(system, (SystemSettings{{SystemSettings::Pack(31, 2), SystemSettings::Pack(1, 7),
                                        SystemSettings::Pack(1, 1)}}));
 
-    // Round trip of what the block carries: encoding again gives the same block
-    // except the colour.
+    // In single-colour mode the colour is what the keyboard shows (its own colour key
+    // may have changed it): taken, never replaced by white; encoding again gives the
+    // same block but the LED byte, which the read does not take.
+    wire[param_byte::kMultiColor] = 0;
+    wire[param_byte::kRed] = 0x65;
+    ASSERT_TRUE(ApplyParameterBlock(wire, light, system));
+    EXPECT_EQ(light.bytes[LightState::kRed], 0x65);
+    EXPECT_EQ(light.bytes[LightState::kGreen], 20);
     ParameterBlock again = EncodeParameterBlock(light, System(2));
-    wire[param_byte::kRed] = wire[param_byte::kGreen] = wire[param_byte::kBlue] = 255;
     wire[param_byte::kLedStatus] = 0;
     EXPECT_EQ(again, wire);
 }

@@ -54,6 +54,11 @@ int KeyboardSession::Finish(const std::string& what) {
 
 int KeyboardSession::MacroResult(int result) {
     if (result == 0) return kExitOk;
+    if (result == kKeyMapNotRead) {
+        out_.Error("the keyboard's key map could not be read, so none was written (writing it would have "
+                   "replaced keys it holds); the profile file holds the change. Try again");
+        return kExitNotWritten;
+    }
     if (result < 0) {
         out_.Error("the macros could not be packed (message_text_7); nothing was written");
         return kExitNotWritten;

@@ -33,8 +33,8 @@ public:
     // The exit code for the commands since the connect: kExitOk when the keyboard
     // confirmed all of them; otherwise the first failure is reported for `what`.
     int Finish(const std::string& what);
-    // The exit code for a SyncMacros result (0, -1 or events too many plus one),
-    // telling the user why the macros were not written.
+    // The exit code for the result of a save or profile switch (0, -1 or events too
+    // many from SyncMacros; kKeyMapNotRead), telling the user what was not written.
     int MacroResult(int result);
 
 private:

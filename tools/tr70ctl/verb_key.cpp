@@ -17,6 +17,22 @@ KeyBytes CurrentBytes(const KeyAssignment& assignment) {
 
 std::array<uint8_t, 3> Raw(KeyBytes bytes) { return {bytes.type, bytes.value1, bytes.value2}; }
 
+// Why an assignment was refused, for the user; empty when it was applied.
+std::string RefusalText(KeyApplyResult result, int key) {
+    switch (result) {
+        case KeyApplyResult::kApplied: return {};
+        case KeyApplyResult::kNoSuchKey: return "the profile holds no key " + std::to_string(key);
+        case KeyApplyResult::kFixedSlot:
+            return KeyLabel(key) + " is one of the keyboard's fixed media keys and keeps its function";
+        case KeyApplyResult::kUnplacedKey:
+            return "the keyboard's slot for " + KeyLabel(key) +
+                   " is not known (it was remapped on every on-board profile when the keyboard was first "
+                   "seen); nothing was changed. Reset the keyboard's key map on the keyboard itself, then "
+                   "connect again";
+    }
+    return {};
+}
+
 // Saves the keys (already applied) to the keyboard and reports them.
 int SaveAndReport(VerbContext& context, KeyboardSession& session, const std::vector<int>& keys) {
     CVantorKeyboardDevice& device = session.Device();
@@ -94,7 +110,10 @@ int RunKeySet(VerbContext& context) {
     }
     const KeyCode& defaults = list[size_t(*key)].defaults;
     const KeyBytes chosen = parsed.value->useDefault ? KeyBytes{defaults.type, defaults.value1, defaults.value2} : bytes;
-    device.ApplyKeyAssignment(*key, chosen);
+    if (const KeyApplyResult result = device.ApplyKeyAssignment(*key, chosen); result != KeyApplyResult::kApplied) {
+        context.out.Error(RefusalText(result, *key));
+        return kExitNotWritten;
+    }
     return SaveAndReport(context, session, {*key});
 }
 
@@ -115,17 +134,28 @@ int RunKeyReset(VerbContext& context) {
     CVantorKeyboardDevice& device = session.Device();
     const std::vector<KeyAssignment> list = device.KeyList();
     std::vector<int> keys;
+    std::vector<int> refused;
     for (size_t i = 0; i < list.size(); ++i) {
         if (key && int(i) != *key) continue;
         const KeyCode& d = list[i].defaults;
-        device.ApplyKeyAssignment(int(i), {d.type, d.value1, d.value2});
-        keys.push_back(int(i));
+        const KeyApplyResult result = device.ApplyKeyAssignment(int(i), {d.type, d.value1, d.value2});
+        if (result == KeyApplyResult::kApplied) keys.push_back(int(i));
+        else if (key) {
+            context.out.Error(RefusalText(result, int(i)));
+            return result == KeyApplyResult::kNoSuchKey ? kExitUsage : kExitNotWritten;
+        } else refused.push_back(int(i));
     }
     if (key && keys.empty()) {
         context.out.Error("the profile holds no key " + std::to_string(*key));
         return kExitUsage;
     }
-    return SaveAndReport(context, session, keys);
+    const int code = SaveAndReport(context, session, keys);
+    if (refused.empty() || code != kExitOk) return code;
+    // The keys the keyboard could not take keep what they hold; say which.
+    std::string names;
+    for (int k : refused) names += (names.empty() ? "" : ", ") + KeyLabel(k);
+    context.out.Error("not reset, their slots on the keyboard are not known: " + names);
+    return kExitNotWritten;
 }
 
 const VerbRegistration kKeySet{{"key set", "key set KEY ASSIGNMENT [--slot N]",

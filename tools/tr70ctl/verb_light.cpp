@@ -1,6 +1,7 @@
 // light set / on / off / custom: the backlight as the lighting panel sets it.
 
 #include "model/custom_bitmap.h"
+#include "model/parameter_block.h"
 #include "tr70ctl/config_args.h"
 #include "tr70ctl/exit_codes.h"
 #include "tr70ctl/keyboard_session.h"
@@ -49,15 +50,16 @@ int RunLightSet(VerbContext& context) {
         context.out.Error(error);
         return kExitUsage;
     }
-    // Byte positions of the plain numeric settings and their ranges.
+    // Byte positions of the plain numeric settings and the ranges the keyboard takes
+    // (it runs an effect above 23 as 0; brightness and speed have 25 levels).
     struct Field {
         const char* name;
         int byte;
         int max;
     };
     static constexpr Field kFields[] = {
-        {"effect", LightState::kSelectItem, 255},   {"brightness", LightState::kBrightness, 255},
-        {"speed", LightState::kSpeed, 255},         {"direction", LightState::kDirection, 1},
+        {"effect", LightState::kSelectItem, kMaxWireEffect}, {"brightness", LightState::kBrightness, kMaxBrightness},
+        {"speed", LightState::kSpeed, kMaxSpeed},            {"direction", LightState::kDirection, 1},
         {"multicolor", LightState::kMultiColor, 1}, {"secondary", LightState::kAreaSelectItem, 255},
         {"group", LightState::kCustomGroup, 255},
     };
@@ -177,8 +179,8 @@ int RunLightCustom(VerbContext& context) {
 
 const VerbRegistration kLightSet{
     {"light set", "light set NAME=VALUE...",
-     "lighting of the current profile, written to the keyboard: effect, brightness, speed, direction (0|1), "
-     "multicolor (0|1), color (RRGGBB), secondary, group",
+     "lighting of the current profile, written to the keyboard: effect (0-23), brightness (0-24), speed (0-24), "
+     "direction (0|1), multicolor (0|1), color (RRGGBB), secondary (0-255), group (0-255)",
      RunLightSet}};
 const VerbRegistration kLightOn{{"light on", "light on", "switch the backlight on", RunLightOn}};
 const VerbRegistration kLightOff{{"light off", "light off", "switch the backlight off", RunLightOff}};

@@ -1,6 +1,7 @@
 // state: what the keyboard reported at connect and the profile it selected.
 
 #include "model/parameter_block.h"
+#include "tr70ctl/config_args.h"
 #include "tr70ctl/exit_codes.h"
 #include "tr70ctl/keyboard_session.h"
 #include "tr70ctl/verb_table.h"
@@ -49,6 +50,10 @@ int RunState(VerbContext& context) {
     Json::Value map(Json::arrayValue);
     for (uint8_t slot : slots) map.append(slot == kNoKeySlot ? Json::Value() : Json::Value(slot));
     v["keySlots"] = map;
+    const std::vector<int> unplaced = device.UnplacedKeys();
+    Json::Value unplacedJson(Json::arrayValue);
+    for (int key : unplaced) unplacedJson.append(key);
+    v["unplacedKeys"] = unplacedJson;
     v["parameters"] = block ? BlockJson(*block) : Json::Value();
 
     if (context.out.Json()) {
@@ -67,6 +72,11 @@ int RunState(VerbContext& context) {
         line += " " + std::to_string(key) + ":" + std::to_string(slots[key]);
     }
     out.Line(line);
+    if (!unplaced.empty()) {
+        std::string names;
+        for (int key : unplaced) names += " " + KeyLabel(key) + "(" + std::to_string(key) + ")";
+        out.Line("keys without a known slot (they cannot be changed):" + names);
+    }
     if (block) {
         const Json::Value& p = v["parameters"];
         std::string text = "parameters:";
