@@ -879,6 +879,18 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message id="message_key_fixed">
+        <source>This is one of the keyboard's media keys; it keeps its function.</source>
+        <translation>This is one of the keyboard's media keys; it keeps its function.</translation>
+    </message>
+    <message id="message_key_unplaced">
+        <source>The keyboard's position of this key is not known (it was already remapped in every on-board profile), so it cannot be changed. Reset the keyboard's keys on the keyboard itself and connect it again.</source>
+        <translation>The keyboard's position of this key is not known (it was already remapped in every on-board profile), so it cannot be changed. Reset the keyboard's keys on the keyboard itself and connect it again.</translation>
+    </message>
+    <message id="message_keymap_not_read">
+        <source>The keyboard's key assignments could not be read, so none were written to it. Your change is kept in the profile; try again.</source>
+        <translation>The keyboard's key assignments could not be read, so none were written to it. Your change is kept in the profile; try again.</translation>
+    </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
         <translation>The macros do not fit into the keyboard: %d events too many.</translation>

@@ -879,6 +879,18 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message id="message_key_fixed">
+        <source>This is one of the keyboard's media keys; it keeps its function.</source>
+        <translation>这是键盘的多媒体键，其功能不能更改。</translation>
+    </message>
+    <message id="message_key_unplaced">
+        <source>The keyboard's position of this key is not known (it was already remapped in every on-board profile), so it cannot be changed. Reset the keyboard's keys on the keyboard itself and connect it again.</source>
+        <translation>无法确定此按键在键盘中的位置（首次连接时所有板载配置中均已被改键），因此不能更改。请在键盘上恢复按键默认设置后重新连接。</translation>
+    </message>
+    <message id="message_keymap_not_read">
+        <source>The keyboard's key assignments could not be read, so none were written to it. Your change is kept in the profile; try again.</source>
+        <translation>无法读取键盘的按键设置，因此未写入键盘。您的更改已保存在配置中，请重试。</translation>
+    </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
         <translation>宏超出键盘存储空间：多出 %d 个事件。</translation>

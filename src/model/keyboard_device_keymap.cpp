@@ -34,6 +34,8 @@ bool CVantorKeyboardDevice::HaveKeyMapOf(int profile) {
     if (link.ReadKeyMap(area) != kCommandOk) return false;
     connectKeyMap_ = area;
     keyMapProfile_ = profile;
+    // The connect could not read the area: the layout comes from this read instead.
+    if (!layoutTaken_) TakeKeyLayout(profile);
     return true;
 }
 

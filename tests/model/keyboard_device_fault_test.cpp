@@ -152,3 +152,59 @@ TEST(KeyboardDeviceFaults, DetachDuringAnOperationEndsItAtOnce) {
 
 }  // namespace
 }  // namespace tr70
+
+namespace tr70 {
+namespace {
+
+// A reply lost while the key map is read at connect: the program has no copy of the
+// area, so the key save reads it again before writing on top of it, and when that
+// fails too it writes nothing (never the zeros of an empty copy) and says so.
+TEST(KeyboardDeviceFaults, LostKeyMapAtConnectNeverWipesTheKeyboardsKeyMap) {
+    const auto connectWith = [](const std::vector<std::string>& faults) {
+        sim::SimOptions options;
+        for (const auto& fault : faults) EXPECT_TRUE(options.faults.Add(fault, nullptr));
+        auto rig = std::make_unique<KeyboardRig>(options);
+        EXPECT_TRUE(rig->Start());
+        rig->device->OnConnected();
+        return rig;
+    };
+    // The active-profile byte (3), the first and the last key-map chunk.
+    for (int lost : {3, 4, 10}) {
+        SCOPED_TRACE(lost);
+        const std::string fault = "noreply@" + std::to_string(lost);
+        for (bool rereadFails : {false, true}) {
+            SCOPED_TRACE(rereadFails);
+            auto first = connectWith({fault});
+            ASSERT_NE(first->device->LastTransferStatus(), kCommandOk);
+            if (rereadFails) {
+                // The save asks for the information twice, begins, then reads the area.
+                const std::string again = "noreply@" + std::to_string(first->keyboard->RequestCount() + 4);
+                first.reset();
+                first = connectWith({fault, again});
+            }
+            KeyboardRig& rig = *first;
+            const sim::FirmwareMemory before = rig.keyboard->Snapshot();
+            const int result = SaveKeyA(*rig.device);
+            const sim::FirmwareMemory after = rig.keyboard->Snapshot();
+            if (rereadFails) {
+                EXPECT_EQ(result, kKeyMapNotRead);
+                EXPECT_EQ(after.keyMap, before.keyMap);
+                ASSERT_FALSE(rig.page.Snapshot().messages.empty());
+                EXPECT_EQ(rig.page.Snapshot().messages.back().textKey, kMessageKeyMapNotRead);
+                // The user's edit is kept in the profile for the next write.
+                EXPECT_EQ(rig.Section()["KeyList"][0]["Assignment"].asInt(), 0x200004);
+            } else {
+                EXPECT_EQ(result, 0);
+                for (int slot = 0; slot < 126; ++slot) {
+                    std::array<uint8_t, 3> want = before.SlotBytes(0, slot);
+                    if (slot == 5) want = {0x20, 0x00, 0x04};
+                    if (slot >= 17 && slot <= 19) want = {0xA0, 0x27, uint8_t(slot - 17)};
+                    EXPECT_EQ(after.SlotBytes(0, slot), want) << "slot " << slot;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tr70

@@ -191,15 +191,15 @@ TEST_F(Tr70ctlConfigTest, TooLargeMacrosExitSevenWithTheEventCount) {
 }
 
 TEST_F(Tr70ctlConfigTest, FaultsMapToExitCodes) {
-    // system set: connect (15 requests), begin (16), active byte (17), block (18), end (19).
+    // system set: connect (16 requests), begin (17), active byte (18), block (19), end (20).
     struct Case {
         const char* fault;
         int exitCode;
         bool written;  // the polling rate reached the keyboard
     };
     const Case cases[] = {
-        {"status=ff@17", 3, true},   // the block still goes out after the refused byte
-        {"noreply@18", 4, true},     // carried out, only the reply is lost
+        {"status=ff@18", 3, true},   // the block still goes out after the refused byte
+        {"noreply@19", 4, true},     // carried out, only the reply is lost
         {"status=fe@2", 3, false},   // the connect failed: nothing is written
         {"noreply@14", 4, false},
     };

@@ -74,7 +74,7 @@ int RunState(VerbContext& context) {
     out.Line(line);
     if (!unplaced.empty()) {
         std::string names;
-        for (int key : unplaced) names += " " + KeyLabel(key) + "(" + std::to_string(key) + ")";
+        for (int key : unplaced) names += " " + KeyLabel(key);
         out.Line("keys without a known slot (they cannot be changed):" + names);
     }
     if (block) {
