@@ -17,11 +17,6 @@ std::optional<int> KeyMapImageSize(int keyCount) {
 
 namespace {
 
-KeyBytes SlotBytes(std::span<const uint8_t> image, int slot) {
-    size_t at = size_t(slot) * kKeyAssignmentSize;
-    return {image[at], image[at + 1], image[at + 2]};
-}
-
 void PutSlot(std::vector<uint8_t>& image, int slot, KeyBytes bytes) {
     size_t at = size_t(slot) * kKeyAssignmentSize;
     image[at] = bytes.type;
@@ -30,21 +25,6 @@ void PutSlot(std::vector<uint8_t>& image, int slot, KeyBytes bytes) {
 }
 
 }  // namespace
-
-KeySlotMap BuildKeySlotMap(std::span<const uint8_t> areaImage, int keyCount) {
-    KeySlotMap map = EmptyKeySlotMap();
-    auto size = KeyMapImageSize(keyCount);
-    if (!size || areaImage.size() < size_t(*size)) return map;
-    for (int key = 0; key < kDefaultKeyCount; ++key) {
-        for (int slot = 0; slot < keyCount; ++slot) {
-            if (SlotBytes(areaImage, slot) == kDefaultKeyTable[key]) {
-                map[key] = key == kFnOnScreenKey ? kFnOnScreenKey : uint8_t(slot);
-                break;
-            }
-        }
-    }
-    return map;
-}
 
 std::array<KeyBytes, 3> FixedMediaSlotValues(int currentProfileSlot) {
     if (currentProfileSlot == 3)

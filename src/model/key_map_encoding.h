@@ -4,8 +4,8 @@
 //
 // The keyboard stores one 3-byte assignment per device key slot (slot k at bytes
 // 3k..3k+2); the profiles' areas lie 512 bytes apart. The program keeps one
-// assignment per on-screen key (0-125) and learns the slot of each on-screen key at
-// connect, by finding the key's factory assignment in the area the keyboard reports.
+// assignment per on-screen key (0-125); which slot carries which key is the keyboard's
+// layout (key_layout.h).
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@ inline constexpr uint8_t kNoKeySlot = 255;
 inline constexpr int kKeyMapAreaSize = 512;          // bytes per profile
 inline constexpr int kKeyAssignmentSize = 3;          // bytes per device key slot
 inline constexpr int kMaxDeviceKeyCount = kKeyMapAreaSize / kKeyAssignmentSize;  // 170
-inline constexpr int kFnOnScreenKey = 110;            // always reported at slot 110
+inline constexpr int kFnOnScreenKey = 110;            // its lighting bit is always 110
 
 // Device key slot of each on-screen key; kNoKeySlot when the key has none.
 using KeySlotMap = std::array<uint8_t, kDefaultKeyCount>;
@@ -31,13 +31,6 @@ KeySlotMap EmptyKeySlotMap();
 // Byte count of the key-map image for `keyCount` device key slots; nullopt when the
 // slots do not fit one profile's area (more than 170).
 std::optional<int> KeyMapImageSize(int keyCount);
-
-// Builds the key slot map from the key-map area read at connect (`areaImage`, at
-// least keyCount * 3 bytes). Every on-screen key gets the first slot holding its
-// factory assignment; the FN key (110) gets slot 110 whenever its assignment is
-// found. Keys not found, and every key when the count is invalid or the image too
-// short, get kNoKeySlot.
-KeySlotMap BuildKeySlotMap(std::span<const uint8_t> areaImage, int keyCount);
 
 // What the keyboard must hold at slots 17-19 (its media keys) in profile `profile`:
 // fixed values that do not come from the key list. Profile 3 keeps the media

@@ -1,3 +1,4 @@
+#include "model/key_layout.h"
 #include "model/key_map_encoding.h"
 
 #include <gtest/gtest.h>
@@ -37,50 +38,10 @@ int SlotOfKey(int key) {
     return -1;
 }
 
-TEST(KeySlotMap, FindsEveryKeyAtItsShuffledSlot) {
-    auto area = ShuffledArea(kKeyCount);
-    KeySlotMap map = BuildKeySlotMap(area, kKeyCount);
-    const KeyBytes gap{0x20, 0, 0};
-    int firstGapSlot = -1;
-    for (int slot = 0; slot < kKeyCount && firstGapSlot < 0; ++slot)
-        if (KeyAtSlot(slot) < 0 || kDefaultKeyTable[KeyAtSlot(slot)] == gap) firstGapSlot = slot;
-
-    for (int key = 0; key < kDefaultKeyCount; ++key) {
-        SCOPED_TRACE(key);
-        if (kDefaultKeyTable[key] == gap) {
-            EXPECT_EQ(map[key], firstGapSlot);  // both gaps share the first empty slot
-        } else {
-            EXPECT_EQ(map[key], SlotOfKey(key));
-        }
-    }
-}
-
-TEST(KeySlotMap, RemappedOrMissingKeysHaveNoSlot) {
-    auto area = ShuffledArea(kKeyCount);
-    int slotOfA = SlotOfKey(64);
-    area[size_t(slotOfA) * 3 + 2] = 0x05;  // keyboard reports the A key remapped to B
-    KeySlotMap map = BuildKeySlotMap(area, kKeyCount);
-    EXPECT_EQ(map[64], kNoKeySlot);
-    // B (key 89) now matches two slots and takes the first of them.
-    EXPECT_EQ(map[89], std::min(SlotOfKey(89), slotOfA));
-}
-
-TEST(KeySlotMap, FnKeyAlwaysMapsToSlot110WhenFound) {
-    std::vector<uint8_t> area(120 * 3, 0);
-    KeyBytes fn = kDefaultKeyTable[kFnOnScreenKey];
-    area[15] = fn.type;  // slot 5
-    area[16] = fn.value1;
-    area[17] = fn.value2;
-    EXPECT_EQ(BuildKeySlotMap(area, 120)[kFnOnScreenKey], kFnOnScreenKey);
-    area[15] = 0;
-    EXPECT_EQ(BuildKeySlotMap(area, 120)[kFnOnScreenKey], kNoKeySlot);
-}
-
-TEST(KeySlotMap, InvalidCountOrShortImageMapsNothing) {
-    auto area = ShuffledArea(kKeyCount);
-    EXPECT_EQ(BuildKeySlotMap(area, 171), EmptyKeySlotMap());
-    EXPECT_EQ(BuildKeySlotMap(std::span(area).first(30), kKeyCount), EmptyKeySlotMap());
-    EXPECT_EQ(BuildKeySlotMap(area, 0), EmptyKeySlotMap());
+// The layout a factory-fresh area gives.
+KeySlotMap MapOf(std::span<const uint8_t> area, int keyCount) {
+    const std::vector<std::vector<uint8_t>> areas{{area.begin(), area.end()}};
+    return LearnKeyLayout(areas, keyCount).slots;
 }
 
 std::vector<KeyBytes> DistinctKeyList() {
@@ -91,7 +52,7 @@ std::vector<KeyBytes> DistinctKeyList() {
 
 TEST(KeyMapImage, PlacesEachKeyAtItsSlotAndFixesMediaSlots) {
     auto area = ShuffledArea(kKeyCount);
-    KeySlotMap map = BuildKeySlotMap(area, kKeyCount);
+    KeySlotMap map = MapOf(area, kKeyCount);
     auto list = DistinctKeyList();
 
     struct Case {
@@ -128,7 +89,7 @@ TEST(KeyMapImage, AssigningOneKeyChangesOnlyItsSlot) {
         KeyBytes b = kDefaultKeyTable[key];
         area.insert(area.end(), {b.type, b.value1, b.value2});
     }
-    KeySlotMap map = BuildKeySlotMap(area, 104);
+    KeySlotMap map = MapOf(area, 104);
     std::vector<KeyBytes> list(kDefaultKeyTable.begin(), kDefaultKeyTable.end());
     list[0] = {0x20, 0x00, 0x04};
     auto image = EncodeKeyMapImage(area, 104, map, list, 1);
@@ -146,7 +107,7 @@ TEST(KeyMapImage, AssigningOneKeyChangesOnlyItsSlot) {
 
 TEST(KeyMapImage, UnmappedKeysAndShortListsKeepTheKeyboardsBytes) {
     auto area = ShuffledArea(kKeyCount);
-    KeySlotMap map = BuildKeySlotMap(area, kKeyCount);
+    KeySlotMap map = MapOf(area, kKeyCount);
     map[64] = kNoKeySlot;  // the A key was not found at connect
     auto list = DistinctKeyList();
     auto image = EncodeKeyMapImage(area, kKeyCount, map, list, 0);
@@ -155,7 +116,7 @@ TEST(KeyMapImage, UnmappedKeysAndShortListsKeepTheKeyboardsBytes) {
     EXPECT_EQ((*image)[slotOfA * 3 + 2], 0x04);
 
     // A key list of ten keys writes only those ten.
-    auto shortImage = EncodeKeyMapImage(area, kKeyCount, BuildKeySlotMap(area, kKeyCount),
+    auto shortImage = EncodeKeyMapImage(area, kKeyCount, MapOf(area, kKeyCount),
                                         std::span(list).first(10), 0);
     ASSERT_TRUE(shortImage);
     int slotOfKey50 = SlotOfKey(50);
