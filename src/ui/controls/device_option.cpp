@@ -1,5 +1,6 @@
 #include "ui/controls/device_option.h"
 
+#include "ui/controls/busy_indicator.h"
 #include "ui/controls/svg_icon.h"
 #include "ui/shell/text_keys.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,8 +37,21 @@ CDeviceOptionUI::CDeviceOptionUI(QWidget* parent) : QWidget(parent) {
     synchro_->setProperty("plainText", true);
     synchro_->setVisible(false);  // offered once synchronised lighting is in use
 
+    busy_ = new BusyIndicator(this);
+    busy_->setObjectName(QStringLiteral("device_busy"));
+    // Keeps its place while hidden, so showing it moves nothing.
+    QSizePolicy keep = busy_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    busy_->setSizePolicy(keep);
+    busy_->setVisible(false);
+    busyDelay_ = new QTimer(this);
+    busyDelay_->setSingleShot(true);
+    busyDelay_->setInterval(kBusyDelayMs);
+    connect(busyDelay_, &QTimer::timeout, busy_, &QWidget::show);
+
     column->addWidget(option_, 0, Qt::AlignHCenter);
     column->addWidget(name_);
+    column->addWidget(busy_, 0, Qt::AlignHCenter);
     column->addWidget(synchro_, 0, Qt::AlignHCenter);
 
     connect(option_, &QToolButton::toggled, this, [this] { UpdateImages(); });
@@ -75,6 +90,17 @@ void CDeviceOptionUI::UpdateImages() {
     const bool synchro = synchro_->isChecked();
     option_->setIcon(SvgIcon(dir.filePath(ImageName(prefix_, synchro, false)), dir.filePath(ImageName(prefix_, synchro, true))));
 }
+
+void CDeviceOptionUI::SetBusy(bool busy) {
+    if (busy) {
+        if (!busyDelay_->isActive() && busy_->isHidden()) busyDelay_->start();
+        return;
+    }
+    busyDelay_->stop();
+    busy_->hide();
+}
+
+bool CDeviceOptionUI::BusyShown() const { return !busy_->isHidden(); }
 
 QAbstractButton* CDeviceOptionUI::Option() const { return option_; }
 QAbstractButton* CDeviceOptionUI::Synchro() const { return synchro_; }

@@ -13,6 +13,7 @@ class QAbstractButton;
 class QLabel;
 class QToolButton;
 class QCheckBox;
+class QTimer;
 
 namespace tr70 {
 
@@ -32,6 +33,12 @@ public:
     QAbstractButton* Synchro() const;
     bool IsSelected() const;
 
+    // The device is working (reading or writing). The item shows it once the work has
+    // lasted kBusyDelayMs, so quick operations do not flicker.
+    static constexpr int kBusyDelayMs = 300;
+    void SetBusy(bool busy);
+    bool BusyShown() const;
+
     // The device page this item stands for (owned by the page's container).
     void SetDevicePage(QWidget* page) { page_ = page; }
     QWidget* DevicePage() const { return page_; }
@@ -45,6 +52,8 @@ private:
     QToolButton* option_ = nullptr;
     QLabel* name_ = nullptr;
     QCheckBox* synchro_ = nullptr;
+    QWidget* busy_ = nullptr;  // BusyIndicator
+    QTimer* busyDelay_ = nullptr;
     QWidget* page_ = nullptr;
 };
 

@@ -32,6 +32,9 @@ CDeviceOptionUI* DeviceHost::AddDevice(std::unique_ptr<DeviceObject> device, QWi
         else container_->layout()->addWidget(selector);
     }
     if (page) page->setVisible(false);
+    device->SetBusyHandler([selector = QPointer<CDeviceOptionUI>(selector)](bool busy) {
+        if (selector) selector->SetBusy(busy);
+    });
     entries_.push_back(Entry{std::move(device), selector, page});
     return selector;
 }

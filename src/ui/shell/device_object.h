@@ -5,6 +5,7 @@
 
 #include "device/device_identity.h"
 
+#include <functional>
 #include <string>
 
 namespace tr70 {
@@ -32,6 +33,9 @@ public:
     virtual void EnsurePageBuilt() {}
     // The connect-time read, run once the attached device has been selected.
     virtual void OnConnected() {}
+    // Device work runs off the UI thread; `handler` learns on the UI thread when the
+    // object starts (true) and ends (false) a run of operations.
+    virtual void SetBusyHandler(std::function<void(bool busy)> handler) { (void)handler; }
     // Whether the program drives the lights (user choice, other programs, suspend).
     virtual void SetLightControl(bool on) { (void)on; }
     // Whether the main window is active (hovered).

@@ -5,7 +5,7 @@
 namespace tr70 {
 
 KeyboardDeviceObject::KeyboardDeviceObject(KeyboardFolders folders, DeviceTiming timing)
-    : device_(page_, std::move(folders), timing) {
+    : device_(page_, std::move(folders), timing), queue_([this](bool busy) { page_.ShowBusy(busy); }) {
     device_.SetIdentity(SupportedDevices()[kKeyboardCommandEntry]);
     device_.SetLightControl(PreviewRunning());
 }
@@ -13,15 +13,34 @@ KeyboardDeviceObject::KeyboardDeviceObject(KeyboardFolders folders, DeviceTiming
 void KeyboardDeviceObject::EnsurePageBuilt() {
     if (built_) return;
     built_ = true;
-    device_.BuildPage();
+    Run([](CVantorKeyboardDevice& device) { device.BuildPage(); });
 }
 
 void KeyboardDeviceObject::OnConnected() {
     EnsurePageBuilt();
-    device_.OnConnected();
+    Run([](CVantorKeyboardDevice& device) { device.OnConnected(); });
 }
 
-KeyboardDeviceObject::~KeyboardDeviceObject() = default;
+void KeyboardDeviceObject::DetachCommand(const DeviceIdentity& slot) {
+    queue_.CancelPending();
+    device_.DetachCommand(slot);
+}
+
+bool KeyboardDeviceObject::Run(std::function<void(CVantorKeyboardDevice&)> op) {
+    return queue_.Post([this, op = std::move(op)] { op(device_); });
+}
+
+void KeyboardDeviceObject::SetBusyHandler(std::function<void(bool busy)> handler) {
+    QObject::connect(&page_, &KeyboardPage::BusyChanged, &page_, std::move(handler));
+}
+
+KeyboardDeviceObject::~KeyboardDeviceObject() {
+    // What waits is dropped; closing the channel ends the running exchange, so the
+    // queue's worker is free at once.
+    queue_.CancelPending();
+    if (device_.IsCommandOpened()) device_.DetachCommand(device_.Identity());
+    queue_.Stop();
+}
 
 void KeyboardDeviceObject::SetLightControl(bool on) {
     lightControl_ = on;

@@ -53,6 +53,14 @@ void KeyboardPage::ShowNames(const LightNames& names) {
     });
 }
 
+void KeyboardPage::ShowBusy(bool busy) {
+    Post([this, busy] {
+        if (busy == busy_) return;
+        busy_ = busy;
+        Q_EMIT BusyChanged(busy);
+    });
+}
+
 void KeyboardPage::ShowMessage(const PageMessage& message) {
     Post([this, message] {
         if (messages_) messages_(message);

@@ -45,6 +45,9 @@ public:
     void ParametersRefreshed(int activeProfile) override;
     void ShowPowerStatus(const PowerStatus& status) override;
     void ShowPreviewFrame(const KeyColors& frame) override;
+    // From the device object's operation queue: a run of operations started or ended.
+    void ShowBusy(bool busy);
+    bool Busy() const { return busy_; }
 
 Q_SIGNALS:
     void KeyRecordChanged();
@@ -56,6 +59,7 @@ Q_SIGNALS:
     void Refreshed(int activeProfile);
     void PowerChanged();
     void FrameChanged();
+    void BusyChanged(bool busy);
 
 private:
     template <typename Fn>
@@ -72,6 +76,7 @@ private:
     KeyColors frame_{};
     uint64_t framesShown_ = 0;
     int refreshes_ = 0;
+    bool busy_ = false;
 
     std::mutex frameMutex_;  // pendingFrame_ and framePosted_, shared with the preview thread
     KeyColors pendingFrame_{};
