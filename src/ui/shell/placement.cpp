@@ -4,14 +4,24 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tr70 {
 
 void PlaceCentred(QWidget* window, QSize size) {
-    window->resize(size);
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen) {
+        window->resize(size);
+        return;
+    }
+    // On a screen too small for the working size the window takes what the screen
+    // offers, down to what its layout needs.
     const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    const QSize fitted = size.boundedTo(area.size()).expandedTo(window->minimumSizeHint());
+    window->resize(fitted);
+    QRect frame(QPoint(), fitted);
+    frame.moveCenter(area.center());
+    window->move(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
 }
 
 void RestoreAndRaise(QWidget* window) {

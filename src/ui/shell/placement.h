@@ -11,6 +11,8 @@ namespace tr70 {
 inline constexpr QSize kMainWindowStartSize{800, 572};
 inline constexpr QSize kMainWindowSize{1099, 741};
 
+// The window at `size` (smaller where the screen's available area is, but never below
+// its layout's minimum), centred on its screen with its top-left corner on the screen.
 void PlaceCentred(QWidget* window, QSize size);
 
 // Shows a hidden or minimised window restored and in front of the others.
