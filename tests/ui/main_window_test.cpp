@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,10 @@ TEST_F(MainWindowTest, HiddenUntilTheFirstDetectionPassThenShownAtWorkingSize) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(LinkShown());
     EXPECT_TRUE(Selector()->isHidden());
-    EXPECT_EQ(window->size(), QSize(1099, 741));
+    // The working size where the screen has room for it, else within the screen.
+    const QRect area = window->screen()->availableGeometry();
+    if (area.width() >= 1099 && area.height() >= 741) EXPECT_EQ(window->size(), QSize(1099, 741));
+    else EXPECT_TRUE(area.contains(window->frameGeometry()));
     EXPECT_EQ(window->Workers().RunningCount(), 1);
     EXPECT_TRUE(window->Workers().Running(WorkerSlots::kDetectionSlot));
 }

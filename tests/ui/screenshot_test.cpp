@@ -4,6 +4,7 @@
 #include "support/test_env.h"
 #include "ui/controls/device_option.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/placement.h"
 #include "ui/shell/skin_store.h"
 #include "ui_test_support.h"
 
@@ -40,6 +41,8 @@ protected:
         window.Find<QComboBox>("Language_combox")->setCurrentIndex(language);
         auto* selector = window.findChild<CDeviceOptionUI*>();
         EXPECT_TRUE(WaitFor([&] { return selector && selector->isHidden() != keyboard; }));
+        // At the working size, whatever the size of the test's screen.
+        window.resize(kMainWindowSize);
         QTest::qWait(50);
         const QImage image = window.grab().toImage();
         const QString path = ShotDir() + "/" + name + ".png";

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "ui/shell/placement.h"
+
 #include <cstdio>
 
 namespace tr70 {
@@ -22,6 +24,8 @@ void SaveScreenshotWhenReady(CMainWnd& window, const QString& path) {
         if (!attached && !deadline->hasExpired()) return;
         poll->stop();
         QTimer::singleShot(400, &window, [&window, path] {
+            // The picture shows the working size whatever screen the program runs on.
+            window.resize(kMainWindowSize);
             QDir().mkpath(QFileInfo(path).absolutePath());
             const bool saved = window.grab().save(path);
             std::fprintf(stderr, "%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
