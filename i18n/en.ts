@@ -1003,6 +1003,10 @@
         <source>Exit</source>
         <translation>Exit</translation>
     </message>
+    <message id="tray_show_text">
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
     <message id="unknow_device_name_text">
         <source>Device</source>
         <translation>Device</translation>

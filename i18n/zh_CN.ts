@@ -1003,6 +1003,10 @@
         <source>Exit</source>
         <translation>退出</translation>
     </message>
+    <message id="tray_show_text">
+        <source>Show</source>
+        <translation>显示窗口</translation>
+    </message>
     <message id="unknow_device_name_text">
         <source>Device</source>
         <translation>设备</translation>

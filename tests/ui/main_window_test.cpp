@@ -47,6 +47,7 @@ protected:
         services.instance = instance.get();
         services.skinObserver = &observer;
         services.skinStore = store.get();
+        services.trayAvailable = [this] { return trayShown; };
         window = std::make_unique<CMainWnd>(bench->Context(), services);
         ASSERT_TRUE(window->Build());
         QObject::connect(instance.get(), &SingleInstance::MessageReceived, window.get(), &CMainWnd::OnInstanceMessage);
@@ -67,6 +68,7 @@ protected:
     std::unique_ptr<SingleInstance> instance;
     SkinObserver observer;
     std::unique_ptr<CMainWnd> window;
+    bool trayShown = true;  // what the desktop answers when asked for a tray
 };
 
 TEST_F(MainWindowTest, HiddenUntilTheFirstDetectionPassThenShownAtWorkingSize) {
@@ -251,9 +253,38 @@ TEST_F(MainWindowTest, TrayLeftClickTogglesAndRightClickOpensTheMenuAboveTheCurs
     EXPECT_FALSE(menu->isVisible()) << "the menu opens from a timer, not at once";
     ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 1000ms));
     EXPECT_EQ(menu->pos(), QCursor::pos() - QPoint(0, 50));
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().front()->objectName(), "exit");
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().front()->objectName(), "show");
+    EXPECT_EQ(menu->actions().back()->objectName(), "exit");
     menu->close();
+}
+
+TEST_F(MainWindowTest, WithoutATrayCloseMinimisesAndTheWindowMenuExits) {
+    trayShown = false;
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen() && window->isVisible(); }));
+    window->Find<QAbstractButton>("closebtn")->click();
+    EXPECT_TRUE(window->isVisible()) << "nothing could bring a hidden window back";
+    EXPECT_TRUE(window->isMinimized());
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+
+    // A tray that appears later is used from then on; its "show" brings the window back.
+    trayShown = true;
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    window->TrayIcon()->ShowAction()->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+
+    // The window's own menu ends the program.
+    ASSERT_TRUE(window->actions().contains(window->WindowExitAction()));
+    EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
+    bool exited = false;
+    QObject::connect(window.get(), &CMainWnd::Exited, [&] { exited = true; });
+    window->WindowExitAction()->trigger();
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(window->Workers().RunningCount(), 0);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ protected:
         window.Find<QComboBox>("Language_combox")->setCurrentIndex(language);
         auto* selector = window.findChild<CDeviceOptionUI*>();
         EXPECT_TRUE(WaitFor([&] { return selector && selector->isHidden() != keyboard; }));
+        QTest::qWait(50);
         // At the working size, whatever the size of the test's screen.
         window.resize(kMainWindowSize);
-        QTest::qWait(50);
         const QImage image = window.grab().toImage();
         const QString path = ShotDir() + "/" + name + ".png";
         EXPECT_TRUE(image.save(path)) << path.toStdString();

@@ -22,11 +22,13 @@
 #include "ui/shell/tray.h"
 #include "ui/shell/window_messages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
 #include <QLayout>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <malloc.h>
@@ -74,8 +76,18 @@ void CMainWnd::InitWindow() {
     tray_ = new Tray(icon, Product(), this);
     connect(tray_, &Tray::LeftClicked, this, &CMainWnd::OnTrayLeftClick);
     connect(tray_, &Tray::RightClicked, this, &CMainWnd::OnTrayRightClick);
+    connect(tray_, &Tray::ShowChosen, this, &CMainWnd::OnProductInstance);
     connect(tray_, &Tray::ExitChosen, this, &CMainWnd::Exit);
     tray_->Show();
+    // Where no tray shows the icon, this is the way out.
+    windowExit_ = new QAction(TextOf("tray_exit_text"), this);
+    windowExit_->setObjectName(QStringLiteral("window_exit"));
+    windowExit_->setProperty("textKey", QStringLiteral("tray_exit_text"));
+    windowExit_->setShortcut(QKeySequence::Quit);
+    windowExit_->setShortcutContext(Qt::WindowShortcut);
+    connect(windowExit_, &QAction::triggered, this, &CMainWnd::Exit);
+    addAction(windowExit_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // A screen added, removed or resized: place the window again once its layout settled.
     auto displayChanged = [this] {
@@ -275,13 +287,23 @@ void CMainWnd::OpenSkinFrame() {
     skinFrame_->ShowUnder(FindControl(QStringLiteral("skinbtn")));
 }
 
+bool CMainWnd::TrayAvailable() const {
+    return services_.trayAvailable ? services_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CMainWnd::CloseToTray() {
+    // Asked each time: a tray may have appeared (or gone) since the start.
+    if (TrayAvailable()) hide();
+    else showMinimized();
+}
+
 void CMainWnd::closeEvent(QCloseEvent* event) {
     if (exiting_) {
         event->accept();
         return;
     }
     event->ignore();
-    hide();
+    CloseToTray();
 }
 
 void CMainWnd::showEvent(QShowEvent* event) {

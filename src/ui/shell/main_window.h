@@ -17,7 +17,11 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include <memory>
+
+class QAction;
 
 namespace tr70 {
 
@@ -34,6 +38,9 @@ struct ShellServices {
     ImageFileChooser imageChooser;
     DetectorTiming detectorTiming;
     bool startInTray = false;  // the detection's first pass leaves the window hidden
+    // Whether the desktop shows tray icons; asked whenever the window is closed. None:
+    // QSystemTrayIcon::isSystemTrayAvailable().
+    std::function<bool()> trayAvailable;
 };
 
 class CMainWnd : public UiWindow, public SkinReceiver {
@@ -57,6 +64,12 @@ public:
     void OnResume();
     // Ends the program: hides, removes the tray icon, stops every worker, quits.
     void Exit();
+    // The close button: into the tray, or minimised where no tray shows the icon (the
+    // window's own menu then offers "Exit").
+    void CloseToTray();
+    bool TrayAvailable() const;
+    // The window's menu (a right click on the window, or Ctrl+Q for its entry).
+    QAction* WindowExitAction() const { return windowExit_; }
 
     bool Initialised() const { return initialised_; }
     bool FirstPassSeen() const { return firstPassSeen_; }
@@ -95,6 +108,7 @@ private:
     LightControl lightControl_;
     QPointer<CSkinFrame> skinFrame_;
     Tray* tray_ = nullptr;
+    QAction* windowExit_ = nullptr;
     SleepWatcher* sleep_ = nullptr;
     DeviceHost* devices_ = nullptr;
     int skinReceiverKey_ = -1;

@@ -50,7 +50,7 @@ void CMainWnd::Notify(const Notification& n) {
 
 void CMainWnd::OnClick(const Notification& n) {
     if (Named(n, "closebtn") || Named(n, "nodevice_ok_btn")) {
-        hide();
+        CloseToTray();
     } else if (Named(n, "webbtn")) {
         QDesktopServices::openUrl(QUrl(QString::fromLatin1(kVendorUrl)));
     } else if (Named(n, "control_light_status")) {

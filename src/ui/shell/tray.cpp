@@ -18,6 +18,10 @@ Tray::Tray(const QIcon& icon, const QString& tip, QObject* parent) : QObject(par
 
     menu_ = new QMenu();
     menu_->setObjectName(QStringLiteral("tray_menu"));
+    show_ = menu_->addAction(TextOf("tray_show_text"));
+    show_->setObjectName(QStringLiteral("show"));
+    show_->setProperty("textKey", QStringLiteral("tray_show_text"));
+    connect(show_, &QAction::triggered, this, &Tray::ShowChosen);
     exit_ = menu_->addAction(TextOf("tray_exit_text"));
     exit_->setObjectName(QStringLiteral("exit"));
     exit_->setProperty("textKey", QStringLiteral("tray_exit_text"));

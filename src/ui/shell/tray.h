@@ -1,7 +1,7 @@
 #pragma once
 // The tray icon with its tip and menu. Left click and right click are reported, the
 // menu is not opened by the icon itself: the owner opens it (OpenMenu) a moment after
-// a right click. The menu's only entry, "exit", is the only way to end the program.
+// a right click. The menu offers "show" (the window) and "exit".
 
 #include <QIcon>
 #include <QObject>
@@ -26,16 +26,19 @@ public:
     // Opens the menu with its top-left corner at `at` (a previous menu closes first).
     void OpenMenu(const QPoint& at);
     QMenu* Menu() const { return menu_; }
+    QAction* ShowAction() const { return show_; }
     QAction* ExitAction() const { return exit_; }
 
 Q_SIGNALS:
     void LeftClicked();
     void RightClicked();
+    void ShowChosen();
     void ExitChosen();
 
 private:
     QSystemTrayIcon* icon_ = nullptr;
     QMenu* menu_ = nullptr;
+    QAction* show_ = nullptr;
     QAction* exit_ = nullptr;
 };
 
