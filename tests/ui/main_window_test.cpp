@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,28 @@ TEST_F(MainWindowTest, WithoutATrayCloseMinimisesAndTheWindowMenuExits) {
     window->WindowExitAction()->trigger();
     EXPECT_TRUE(exited);
     EXPECT_EQ(window->Workers().RunningCount(), 0);
+}
+
+}  // namespace
+}  // namespace tr70::test
+
+namespace tr70::test {
+namespace {
+
+TEST_F(MainWindowTest, TheWheelOverAClosedComboBoxChangesNothing) {
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen() && window->isVisible(); }));
+    auto* combo = window->Find<QComboBox>("Language_combox");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GT(combo->count(), 1);
+    const int before = combo->currentIndex();
+    const QPointF at = QRectF(combo->rect()).center();
+    for (int notch : {-120, 120, -120}) {
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    }
+    EXPECT_EQ(combo->currentIndex(), before);
 }
 
 }  // namespace

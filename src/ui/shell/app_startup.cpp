@@ -3,6 +3,7 @@
 #include "profile/data_folders.h"
 #include "ui/controls/control_registry.h"
 #include "ui/shell/app_paths.h"
+#include "ui/shell/command_line.h"
 #include "ui/shell/control_factory.h"
 #include "ui/shell/font_loader.h"
 #include "ui/shell/language.h"
@@ -43,6 +44,7 @@ QString ScreenshotPath(int argc, char** argv) {
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
+    if (const auto done = HandleCommandLine(argc, argv)) return *done;
     SingleInstance instance(RuntimeDir(), Product());
     if (!instance.Acquire()) {
         Trace(QStringLiteral("another copy runs: asking it to show itself"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProxyStyle>
 
 namespace tr70 {
 
@@ -14,7 +15,26 @@ QString LoadStyleSheet(const QString& skinDir) {
     return sheet;
 }
 
+namespace {
+
+// The platform's style with the program's few behaviour choices.
+class SkinStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        // The wheel scrolls what is under the pointer; it does not change a closed
+        // combo box on its way (the language box would change and save the language).
+        if (hint == SH_ComboBox_AllowWheelScrolling) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 void ApplyStyleSheet(const QString& skinDir) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        app && !dynamic_cast<SkinStyle*>(QApplication::style()))
+        QApplication::setStyle(new SkinStyle);
     // Fonts set on a window (the language's face) reach its children also under a
     // style sheet.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
