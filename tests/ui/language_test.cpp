@@ -7,7 +7,9 @@
 #include "ui_test_support.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -222,6 +224,26 @@ TEST_F(LanguageTest, EveryKeyOfCodeLayoutsAndDataHasATextInEveryShippedLanguage)
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace tr70::test
+
+namespace tr70::test {
+namespace {
+
+TEST_F(LanguageTest, TheToolkitsOwnDialogsSpeakTheChosenLanguage) {
+    UiBench bench(SettingsPath());
+    const auto cancelText = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        return box && box->button(QDialogButtonBox::Cancel) ? box->button(QDialogButtonBox::Cancel)->text() : QString();
+    };
+    bench.language.ApplyLanguage(1);
+    EXPECT_EQ(cancelText(), QString::fromUtf8("取消"));
+    bench.language.ApplyLanguage(0);
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
 }
 
 }  // namespace

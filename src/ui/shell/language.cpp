@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <QWidget>
 
@@ -64,7 +66,22 @@ bool Language::InstallTranslation(const QString& file) {
     translator_ = std::move(translator);
     installedFile_ = file;
     QCoreApplication::installTranslator(translator_.get());
+    InstallToolkitTranslation(QFileInfo(file).completeBaseName());
     return true;
+}
+
+void Language::InstallToolkitTranslation(const QString& locale) {
+    // The toolkit's own dialogs (files, colours, standard buttons) speak the language
+    // too; English needs no file.
+    if (toolkitTranslator_) {
+        QCoreApplication::removeTranslator(toolkitTranslator_.get());
+        toolkitTranslator_.reset();
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    toolkitTranslator_ = std::move(translator);
+    QCoreApplication::installTranslator(toolkitTranslator_.get());
 }
 
 QString Language::FaceOf(const LanguageEntry& entry) const {

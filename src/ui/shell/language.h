@@ -56,6 +56,7 @@ Q_SIGNALS:
 private:
     void Reload();
     bool InstallTranslation(const QString& file);
+    void InstallToolkitTranslation(const QString& locale);
     // Rebuilds the font table in `face` and hands it to the application, unless the
     // table has that face already. True when it rebuilt.
     bool UseFace(const QString& face);
@@ -66,6 +67,7 @@ private:
     QString settingsPath_;
     std::vector<LanguageEntry> entries_;
     std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<QTranslator> toolkitTranslator_;  // the toolkit's own texts
     QString installedFile_;
     FontTable fonts_;
     int current_ = -1;
