@@ -871,6 +871,10 @@
         <source>Previous Track</source>
         <translation>Previous Track</translation>
     </message>
+    <message id="message_background_missing">
+        <source>The background picture %s cannot be read (moved or deleted?); the default background is shown.</source>
+        <translation>The background picture %s cannot be read (moved or deleted?); the default background is shown.</translation>
+    </message>
     <message id="message_cancel_text">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -890,6 +894,10 @@
     <message id="message_keymap_not_read">
         <source>The keyboard's key assignments could not be read, so none were written to it. Your change is kept in the profile; try again.</source>
         <translation>The keyboard's key assignments could not be read, so none were written to it. Your change is kept in the profile; try again.</translation>
+    </message>
+    <message id="message_not_an_image">
+        <source>This file is not a picture the program can show. Choose a PNG, JPEG, BMP or SVG file.</source>
+        <translation>This file is not a picture the program can show. Choose a PNG, JPEG, BMP or SVG file.</translation>
     </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
@@ -922,6 +930,10 @@
     <message id="message_title_text">
         <source>Notice</source>
         <translation>Notice</translation>
+    </message>
+    <message id="message_web_failed">
+        <source>No web browser could be started. Open this address yourself: %s</source>
+        <translation>No web browser could be started. Open this address yourself: %s</translation>
     </message>
     <message id="ms_device_name_text">
         <source>Mouse</source>

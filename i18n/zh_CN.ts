@@ -871,6 +871,10 @@
         <source>Previous Track</source>
         <translation>上一曲</translation>
     </message>
+    <message id="message_background_missing">
+        <source>The background picture %s cannot be read (moved or deleted?); the default background is shown.</source>
+        <translation>无法读取背景图片 %s（已移动或删除？），已改用默认背景。</translation>
+    </message>
     <message id="message_cancel_text">
         <source>Cancel</source>
         <translation>取消</translation>
@@ -890,6 +894,10 @@
     <message id="message_keymap_not_read">
         <source>The keyboard's key assignments could not be read, so none were written to it. Your change is kept in the profile; try again.</source>
         <translation>无法读取键盘的按键设置，因此未写入键盘。您的更改已保存在配置中，请重试。</translation>
+    </message>
+    <message id="message_not_an_image">
+        <source>This file is not a picture the program can show. Choose a PNG, JPEG, BMP or SVG file.</source>
+        <translation>该文件不是程序可以显示的图片。请选择 PNG、JPEG、BMP 或 SVG 文件。</translation>
     </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
@@ -922,6 +930,10 @@
     <message id="message_title_text">
         <source>Notice</source>
         <translation>提示</translation>
+    </message>
+    <message id="message_web_failed">
+        <source>No web browser could be started. Open this address yourself: %s</source>
+        <translation>无法启动网页浏览器。请手动打开此网址：%s</translation>
     </message>
     <message id="ms_device_name_text">
         <source>Mouse</source>

@@ -6,6 +6,7 @@
 #include "ui/shell/device_detection.h"
 #include "ui/shell/keyboard_device_object.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/message_box.h"
 #include "ui/shell/single_instance.h"
 #include "ui/shell/skin_store.h"
 #include "ui/shell/tray.h"
@@ -49,6 +50,7 @@ protected:
         services.skinObserver = &observer;
         services.skinStore = store.get();
         services.trayAvailable = [this] { return trayShown; };
+        services.openUrl = [this](const QUrl&) { return browserStarts; };
         window = std::make_unique<CMainWnd>(bench->Context(), services);
         ASSERT_TRUE(window->Build());
         QObject::connect(instance.get(), &SingleInstance::MessageReceived, window.get(), &CMainWnd::OnInstanceMessage);
@@ -70,6 +72,7 @@ protected:
     SkinObserver observer;
     std::unique_ptr<CMainWnd> window;
     bool trayShown = true;  // what the desktop answers when asked for a tray
+    bool browserStarts = true;
 };
 
 TEST_F(MainWindowTest, HiddenUntilTheFirstDetectionPassThenShownAtWorkingSize) {
@@ -308,6 +311,32 @@ TEST_F(MainWindowTest, TheWheelOverAClosedComboBoxChangesNothing) {
         QApplication::sendEvent(combo, &wheel);
     }
     EXPECT_EQ(combo->currentIndex(), before);
+}
+
+}  // namespace
+}  // namespace tr70::test
+
+namespace tr70::test {
+namespace {
+
+TEST_F(MainWindowTest, AWebButtonWithoutABrowserShowsTheAddress) {
+    browserStarts = false;
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen() && window->isVisible(); }));
+    QString told;
+    Later(20, [&] {
+        CMsgWnd* box = nullptr;
+        WaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<CMsgWnd*>(w); b && b->isVisible()) box = b;
+            return box != nullptr;
+        });
+        if (!box) return;
+        told = box->Find<QLabel>("MessageText")->text();
+        box->Find<QAbstractButton>("confirm_btn")->click();
+    });
+    window->Find<QAbstractButton>("webbtn")->click();
+    EXPECT_TRUE(told.contains("https://")) << told.toStdString();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "support/test_env.h"
 #include "ui/controls/background_panel.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/message_box.h"
 #include "ui/shell/skin_store.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -112,7 +114,13 @@ TEST_F(SkinTest, CancelledCustomImageChangesNothing) {
     EXPECT_EQ(Ini("FLAGS"), iniBefore);
 }
 
-TEST_F(SkinTest, CustomImageIsShownByFullPathAndABrokenOneDrawsNothing) {
+CMsgWnd* OpenMessageBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<CMsgWnd*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+TEST_F(SkinTest, CustomImageIsShownByFullPathAndAFileThatIsNoPictureIsRefused) {
     const QString own = Path("own.svg");
     WriteFileText(env.Root() / "own.svg",
                   R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="red"/></svg>)");
@@ -122,11 +130,40 @@ TEST_F(SkinTest, CustomImageIsShownByFullPathAndABrokenOneDrawsNothing) {
     EXPECT_EQ(Root(*window)->BkImage(), own);
     EXPECT_TRUE(Root(*window)->HasDrawableImage());
 
-    answer = Path("missing.png");
-    OpenFrame(*window)->findChild<QAbstractButton*>("skin_Custom")->click();
-    EXPECT_EQ(Root(*window)->BkImage(), answer);
-    EXPECT_FALSE(Root(*window)->HasDrawableImage());
-    Root(*window)->grab();  // paints without an image
+    for (const char* refused : {"notes.png", "missing.png"}) {
+        SCOPED_TRACE(refused);
+        WriteFileText(env.Root() / "notes.png", "shopping list");
+        answer = Path(refused);
+        QString told;
+        Later(20, [&] {
+            CMsgWnd* box = nullptr;
+            WaitFor([&] { return (box = OpenMessageBox()) != nullptr; });
+            if (!box) return;
+            told = box->Find<QLabel>("MessageText")->text();
+            box->Find<QAbstractButton>("confirm_btn")->click();
+        });
+        OpenFrame(*window)->findChild<QAbstractButton*>("skin_Custom")->click();
+        EXPECT_TRUE(told.contains("not a picture")) << told.toStdString();
+        EXPECT_EQ(Root(*window)->BkImage(), own);
+    }
+}
+
+TEST_F(SkinTest, AStoredPictureThatWasMovedFallsBackToTheDefaultAndSaysWhy) {
+    const QString moved = Path("holiday.png");
+    store->SaveImage(moved);
+    QString told;
+    Later(20, [&] {
+        CMsgWnd* box = nullptr;
+        WaitFor([&] { return (box = OpenMessageBox()) != nullptr; });
+        if (!box) return;
+        told = box->Find<QLabel>("MessageText")->text();
+        box->Find<QAbstractButton>("confirm_btn")->click();
+    });
+    auto window = MakeWindow();
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.contains(moved)) << told.toStdString();
+    EXPECT_TRUE(Root(*window)->HasDrawableImage());
+    EXPECT_TRUE(Root(*window)->BkImage().endsWith("background.svg")) << Root(*window)->BkImage().toStdString();
 }
 
 TEST_F(SkinTest, FrameOpensUnderTheSkinButtonRightAligned) {

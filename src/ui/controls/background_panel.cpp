@@ -1,5 +1,6 @@
 #include "ui/controls/background_panel.h"
 
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -36,6 +37,13 @@ void CBackgroundUI::ReadImage() {
     } else if (!image_.isEmpty()) {
         raster_.load(image_);
     }
+}
+
+bool CBackgroundUI::CanDraw(const QString& path) {
+    if (path.isEmpty()) return false;
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return QSvgRenderer(path).isValid();
+    QImageReader reader(path);
+    return reader.canRead() && reader.size().isValid();
 }
 
 bool CBackgroundUI::HasDrawableImage() {

@@ -29,6 +29,9 @@ public:
     const QString& BkImage() const { return image_; }
     // True when the image was read and can be drawn.
     bool HasDrawableImage();
+    // Whether the file at `path` is a picture the panel can draw (read only as far as
+    // needed to tell).
+    static bool CanDraw(const QString& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

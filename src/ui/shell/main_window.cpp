@@ -26,10 +26,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QLayout>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 
 #include <malloc.h>
 
@@ -273,9 +275,32 @@ bool CMainWnd::ReceiveChange(const SkinChangedParam& param) {
         root->SetBkImage(QString());
     } else {
         root->SetBkColor(0);
-        root->SetBkImage(Context().resources.ImagePath(param.bkImage));
+        const QString path = Context().resources.ImagePath(param.bkImage);
+        const QString fallback = Context().resources.ImagePath(QString::fromLatin1(kDefaultBackground));
+        if (path != fallback && !CBackgroundUI::CanDraw(path)) {
+            // A picture moved or deleted since it was chosen: the default background
+            // shows instead of a grey window, and the user learns why (once).
+            root->SetBkImage(fallback);
+            if (missingBackgroundTold_ != path) {
+                missingBackgroundTold_ = path;
+                QTimer::singleShot(0, this, [this, path] {
+                    ShowMessage(Context(), this, QString(),
+                                TextOf("message_background_missing").replace(QLatin1String("%s"), path), 96, false, 0);
+                });
+            }
+        } else {
+            root->SetBkImage(path);
+        }
     }
     return true;
+}
+
+void CMainWnd::OpenVendorPage() {
+    const QUrl url(QString::fromLatin1(kVendorUrl));
+    const bool opened = services_.openUrl ? services_.openUrl(url) : QDesktopServices::openUrl(url);
+    if (opened) return;
+    ShowMessage(Context(), this, QString(), TextOf("message_web_failed").replace(QLatin1String("%s"), url.toString()),
+                96, false, 0);
 }
 
 void CMainWnd::OpenSkinFrame() {

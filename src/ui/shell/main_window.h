@@ -22,6 +22,7 @@
 #include <memory>
 
 class QAction;
+class QUrl;
 
 namespace tr70 {
 
@@ -41,6 +42,9 @@ struct ShellServices {
     // Whether the desktop shows tray icons; asked whenever the window is closed. None:
     // QSystemTrayIcon::isSystemTrayAvailable().
     std::function<bool()> trayAvailable;
+    // Opens an address in the user's browser; false when none could be started. None:
+    // QDesktopServices::openUrl.
+    std::function<bool(const QUrl&)> openUrl;
 };
 
 class CMainWnd : public UiWindow, public SkinReceiver {
@@ -68,6 +72,8 @@ public:
     // window's own menu then offers "Exit").
     void CloseToTray();
     bool TrayAvailable() const;
+    // The web button: the vendor's page in the browser, or a message with the address.
+    void OpenVendorPage();
     // The window's menu (a right click on the window, or Ctrl+Q for its entry).
     QAction* WindowExitAction() const { return windowExit_; }
 
@@ -109,6 +115,7 @@ private:
     QPointer<CSkinFrame> skinFrame_;
     Tray* tray_ = nullptr;
     QAction* windowExit_ = nullptr;
+    QString missingBackgroundTold_;  // the background picture already reported missing
     SleepWatcher* sleep_ = nullptr;
     DeviceHost* devices_ = nullptr;
     int skinReceiverKey_ = -1;

@@ -10,9 +10,7 @@
 #include "ui/shell/window_messages.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QStackedWidget>
-#include <QUrl>
 
 namespace tr70 {
 
@@ -52,7 +50,7 @@ void CMainWnd::OnClick(const Notification& n) {
     if (Named(n, "closebtn") || Named(n, "nodevice_ok_btn")) {
         CloseToTray();
     } else if (Named(n, "webbtn")) {
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kVendorUrl)));
+        OpenVendorPage();
     } else if (Named(n, "control_light_status")) {
         SetLightControl(!lightControl_.Flag(), true);
     } else if (Named(n, "minbtn")) {

@@ -1,5 +1,7 @@
 #include "ui/shell/skin_frame.h"
 
+#include "ui/controls/background_panel.h"
+#include "ui/shell/message_box.h"
 #include "ui/shell/resource_index.h"
 #include "ui/shell/skin_store.h"
 #include "ui/shell/text_keys.h"
@@ -76,8 +78,12 @@ void CSkinFrame::Notify(const Notification& n) {
         // The dialog takes the focus, which would close this popup under it.
         hide();
         if (const auto file = chooser_ ? chooser_(parentWidget()) : std::nullopt) {
-            Choose({false, 0, *file});
-            store_.SaveImage(*file);
+            if (CBackgroundUI::CanDraw(*file)) {
+                Choose({false, 0, *file});
+                store_.SaveImage(*file);
+            } else {
+                ShowMessage(Context(), parentWidget(), QString(), QStringLiteral("message_not_an_image"), 96, true, 0);
+            }
         }
         close();
     }
