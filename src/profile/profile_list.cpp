@@ -101,7 +101,7 @@ void CProfileList::WriteNewProfileFile(Json::Value profile, const std::string& n
 std::vector<TabVisibility> CProfileList::InitProfiles() {
     list_.SetPath(ListPath());
     list_.Clear();
-    const bool usable = list_.Reload();
+    const bool usable = list_.Reload() == DataFileState::kRead;
     const bool created = !usable || list_.Count() == 0;
     if (created) {
         list_.Clear();
