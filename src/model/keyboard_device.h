@@ -161,8 +161,8 @@ public:
 
     // --- macros -------------------------------------------------------------------------
     // Packs the macro library into the macro area image and writes it. 0 when written
-    // or nothing to write; a positive number (events too many, plus one) when the
-    // library does not fit (nothing written).
+    // or nothing to write; when the library does not fit (nothing written) the number
+    // of events it has to lose (at least 1).
     int SyncMacros();
 
     // --- system settings ----------------------------------------------------------------

@@ -33,7 +33,7 @@ public:
     // The exit code for the commands since the connect: kExitOk when the keyboard
     // confirmed all of them; otherwise the first failure is reported for `what`.
     int Finish(const std::string& what);
-    // The exit code for a SyncMacros result (0, -1 or events too many plus one),
+    // The exit code for a SyncMacros result (0, -1 or the number of events too many),
     // telling the user why the macros were not written.
     int MacroResult(int result);
 
