@@ -85,9 +85,12 @@ public:
     void CloseListener() override;
 
     // --- page ---------------------------------------------------------------------------
-    // Reads the profile list (creating it on first start), loads the name lists and the
-    // current profile and shows them. Called once when the page is built.
-    void BuildPage();
+    // Reads the profile list (creating it on first start, rebuilding a damaged one),
+    // loads the name lists and the current profile and shows them. Called once when
+    // the page is built. kUnreadable: no profile is loaded, and the caller tells the
+    // user (ProfileListError() holds the errno).
+    ProfileListStatus BuildPage();
+    int ProfileListError() const;
     // Whether the program drives the lights: while clear the preview hands over no
     // frames (and computes none).
     void SetLightControl(bool on);

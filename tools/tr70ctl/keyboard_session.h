@@ -22,7 +22,8 @@ public:
 
     // Opens the keyboard (--device or the first one found) and runs the connect
     // sequence. kExitOk, or the exit code after telling the user why not (a connect
-    // whose commands were not all confirmed ends the verb before it changes anything).
+    // whose commands were not all confirmed, or a profile list that cannot be read,
+    // ends the verb before it changes anything).
     int Open(const GlobalOptions& global);
 
     // Whether the keyboard was opened (the connect may still have failed).
