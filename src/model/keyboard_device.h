@@ -60,6 +60,19 @@ struct SystemSettingsEdit {
     bool TouchesKeyboard() const { return key6Flag || pollingRate || wFlag || winLock; }
 };
 
+// The outcome of CVantorKeyboardDevice::DeleteMacro.
+struct MacroDeletion {
+    enum class Status {
+        kDeleted,
+        kNoSuchMacro,       // the library does not have `index` (nothing changed)
+        kLibraryUnknown,    // the library could not be read (nothing changed)
+        kLibraryNotWritten, // "macro.config" could not be written (nothing changed)
+    };
+    Status status = Status::kNoSuchMacro;
+    // Profile files whose repaired keys could not be saved (kDeleted only).
+    std::vector<std::filesystem::path> unrepaired;
+};
+
 // Where the keyboard device keeps its files.
 struct KeyboardFolders {
     std::filesystem::path deviceFolder;     // device user folder ("keyboard")
@@ -121,8 +134,8 @@ public:
     int SaveProfile();
 
     // --- key assignments ----------------------------------------------------------------
-    // Keys running a macro the library no longer has get their default back. True
-    // when a key changed.
+    // Keys running a macro the library no longer has get their default back; nothing
+    // changes while the library cannot be read. True when a key changed.
     bool DropMissingMacroKeys();
     // Writes the key assignments into profile `profile`'s key-map area. Returns 1.
     int SyncKeyMap(int profile, const std::vector<KeyAssignment>& keys);
@@ -167,6 +180,13 @@ public:
     // or nothing to write; when the library does not fit (nothing written) the number
     // of events it has to lose (at least 1).
     int SyncMacros();
+    // Deletes macro `index` from the library and its file, and repairs the keys of
+    // every profile file of the device: keys that ran it get their default back, keys
+    // that ran a later macro follow it down by one. The current profile's keys are
+    // repaired in the record too (shown and saved). The keyboard is not written: its
+    // macro area and key map still agree until the next key save or profile switch
+    // writes both.
+    MacroDeletion DeleteMacro(int index);
 
     // --- system settings ----------------------------------------------------------------
     // Stores the change in the profile and saves it; a change of a keyboard-side value
