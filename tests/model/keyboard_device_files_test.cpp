@@ -168,9 +168,12 @@ TEST_F(KeyboardDeviceFilesTest, MacroBindingsSurviveALibraryThatCannotBeRead) {
             EXPECT_EQ(keyboard_->Snapshot().macros, macros);
         }
         // The library itself is left as it is.
-        for (const auto& [name, text] : library)
-            if (name.find("macro") != std::string::npos || name.ends_with(".mac"))
-                EXPECT_EQ(Files(Folder())[name], text) << name;
+        const auto after = Files(Folder());
+        for (const auto& [name, text] : library) {
+            if (name.find("macro") != std::string::npos || name.ends_with(".mac")) {
+                EXPECT_EQ(after.at(name), text) << name;
+            }
+        }
     }
 }
 

@@ -451,7 +451,9 @@ TEST_F(ProfileListTest, ListIsRebuiltFromTheProfileFilesFound) {
         EXPECT_EQ(FindProfileFiles(folder_).size(), 4u) << "no profile was added";
         const fs::path broken = ListPath().string() + ".broken";
         EXPECT_EQ(fs::exists(broken), c.status == ProfileListStatus::kRebuilt);
-        if (c.status == ProfileListStatus::kRebuilt) EXPECT_EQ(ReadFileText(broken), *c.text);
+        if (c.status == ProfileListStatus::kRebuilt) {
+            EXPECT_EQ(ReadFileText(broken), *c.text);
+        }
 
         // The next start reads the list as written.
         list_.InitProfiles();
