@@ -75,7 +75,7 @@ struct PowerStatus {
 // the number that fills it.
 struct PageMessage {
     std::string textKey;           // "message_text_7", "message_text_16", ...
-    std::optional<int> argument;   // "message_text_16": macro events too many (plus one)
+    std::optional<int> argument;   // "message_text_16": macro events too many
 
     friend bool operator==(const PageMessage&, const PageMessage&) = default;
 };

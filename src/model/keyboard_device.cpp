@@ -31,12 +31,18 @@ CVantorKeyboardDevice::~CVantorKeyboardDevice() {
     preview_.Stop();
 }
 
-void CVantorKeyboardDevice::BuildPage() {
+ProfileListStatus CVantorKeyboardDevice::BuildPage() {
     OperationGuard guard(operationMutex_);
     profiles_.InitProfiles();
     LoadLibraries();
     LoadProfile();
     ApplyProfileToPanels();
+    return profiles_.ListStatus();
+}
+
+int CVantorKeyboardDevice::ProfileListError() const {
+    OperationGuard guard(operationMutex_);
+    return profiles_.ListError();
 }
 
 void CVantorKeyboardDevice::SetLightControl(bool on) {

@@ -79,6 +79,19 @@ struct SystemSettingsEdit {
     bool TouchesKeyboard() const { return key6Flag || pollingRate || wFlag || winLock; }
 };
 
+// The outcome of CVantorKeyboardDevice::DeleteMacro.
+struct MacroDeletion {
+    enum class Status {
+        kDeleted,
+        kNoSuchMacro,       // the library does not have `index` (nothing changed)
+        kLibraryUnknown,    // the library could not be read (nothing changed)
+        kLibraryNotWritten, // "macro.config" could not be written (nothing changed)
+    };
+    Status status = Status::kNoSuchMacro;
+    // Profile files whose repaired keys could not be saved (kDeleted only).
+    std::vector<std::filesystem::path> unrepaired;
+};
+
 // Where the keyboard device keeps its files.
 struct KeyboardFolders {
     std::filesystem::path deviceFolder;     // device user folder ("keyboard")
@@ -105,9 +118,12 @@ public:
     void CloseListener() override;
 
     // --- page ---------------------------------------------------------------------------
-    // Reads the profile list (creating it on first start), loads the name lists and the
-    // current profile and shows them. Called once when the page is built.
-    void BuildPage();
+    // Reads the profile list (creating it on first start, rebuilding a damaged one),
+    // loads the name lists and the current profile and shows them. Called once when
+    // the page is built. kUnreadable: no profile is loaded, and the caller tells the
+    // user (ProfileListError() holds the errno).
+    ProfileListStatus BuildPage();
+    int ProfileListError() const;
     // Whether the program drives the lights: while clear the preview hands over no
     // frames (and computes none).
     void SetLightControl(bool on);
@@ -141,8 +157,8 @@ public:
     int SaveProfile();
 
     // --- key assignments ----------------------------------------------------------------
-    // Keys running a macro the library no longer has get their default back. True
-    // when a key changed.
+    // Keys running a macro the library no longer has get their default back; nothing
+    // changes while the library cannot be read. True when a key changed.
     bool DropMissingMacroKeys();
     // Writes the key assignments into profile `profile`'s key-map area, on top of that
     // area as the keyboard holds it (read again when the copy is of another profile
@@ -190,9 +206,16 @@ public:
 
     // --- macros -------------------------------------------------------------------------
     // Packs the macro library into the macro area image and writes it. 0 when written
-    // or nothing to write; a positive number (events too many, plus one) when the
-    // library does not fit (nothing written).
+    // or nothing to write; when the library does not fit (nothing written) the number
+    // of events it has to lose (at least 1).
     int SyncMacros();
+    // Deletes macro `index` from the library and its file, and repairs the keys of
+    // every profile file of the device: keys that ran it get their default back, keys
+    // that ran a later macro follow it down by one. The current profile's keys are
+    // repaired in the record too (shown and saved). The keyboard is not written: its
+    // macro area and key map still agree until the next key save or profile switch
+    // writes both.
+    MacroDeletion DeleteMacro(int index);
 
     // --- system settings ----------------------------------------------------------------
     // Stores the change in the profile and saves it; a change of a keyboard-side value

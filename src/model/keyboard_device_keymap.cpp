@@ -7,24 +7,6 @@
 
 namespace tr70 {
 
-bool CVantorKeyboardDevice::DropMissingMacroKeys() {
-    OperationGuard guard(operationMutex_);
-    LoadLibraries();
-    const int macroCount = int(names_.macro_names.size());
-    bool changed = false;
-    for (KeyAssignment& key : keyList_) {
-        const int macro = MacroIndexOf(key);
-        if (macro < 0 || macro < macroCount) continue;
-        key.current = KeyCode{key.current.key_index, key.defaults.type, key.defaults.value1, key.defaults.value2};
-        changed = true;
-    }
-    if (changed) {
-        record_.SetKeyList(keyList_);
-        Page().RefreshKeyView(keyList_);
-    }
-    return changed;
-}
-
 bool CVantorKeyboardDevice::HaveKeyMapOf(int profile) {
     if (keyMapProfile_ == profile) return true;
     TrackedChannel& link = Link();

@@ -30,7 +30,7 @@ MacroImage BuildMacroImage(std::span<const std::vector<MacroEvent>> macros, size
     // The header's 16-bit fields bound the image too, whatever the memory size says.
     const size_t limit = std::min<size_t>(memorySize, std::numeric_limits<uint16_t>::max());
     if (total > limit) {
-        result.eventsOverLimit = int((total - limit) / kEventSize) + 1;
+        result.eventsOverLimit = int((total - limit + kEventSize - 1) / kEventSize);
         return result;
     }
 

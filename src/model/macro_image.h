@@ -27,7 +27,7 @@ struct MacroImage {
     // The image to write; empty when there are no macros or they do not fit.
     std::vector<uint8_t> bytes;
     // 0 when the macros fit; otherwise the number of events the library has to lose
-    // to fit, plus one: ((length - memory size) / 4) + 1.
+    // to fit: the excess bytes rounded up to whole events, so always at least 1.
     int eventsOverLimit = 0;
 };
 

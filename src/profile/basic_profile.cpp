@@ -35,8 +35,7 @@ constexpr const char* kMultiColorKey = "MultiColor";
 // replaced: keep it beside as <name>.broken so that nothing the user wrote is lost.
 void KeepUnreadableFile(const fs::path& path) {
     if (ReadTextFile(path).empty()) return;  // missing or empty: nothing to keep
-    std::error_code ec;
-    fs::rename(path, fs::path(path.string() + std::string(CBasicProfiledata::kBrokenSuffix)), ec);
+    KeepBrokenFileAside(path);
 }
 
 // Key indices are 16 bits wide; a longer "KeyList" is read up to that limit.

@@ -20,6 +20,7 @@
 
 #include <json/value.h>
 
+#include "profile/json_file.h"
 #include "profile/lighting_files.h"
 #include "profile/profile_values.h"
 
@@ -57,7 +58,7 @@ public:
     // or a section that is not an object), the default profile's section is taken and
     // written into the file at `path`, keeping the file's other keys. A file with content
     // that is not a JSON object is first moved aside to `path` + kBrokenSuffix.
-    static constexpr std::string_view kBrokenSuffix = ".broken";
+    static constexpr std::string_view kBrokenSuffix = kBrokenFileSuffix;
     Json::Value Load(const std::filesystem::path& path);
 
     // The device section as held in memory (null until loaded).

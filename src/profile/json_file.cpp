@@ -117,43 +117,82 @@ void RemoveStaleTemporaries(const fs::path& target) {
 
 }  // namespace
 
-std::string ReadTextFile(const fs::path& path) {
+namespace {
+
+// Reads a whole regular file into `content`.
+DataFileState ReadWholeFile(const fs::path& path, std::string& content, int& error) {
+    content.clear();
+    // Non-blocking, so a FIFO in place of the file cannot stall the program.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     Trace("readjsonFile", fd.Valid() ? 0 : errno);
-    if (!fd.Valid()) return {};
+    if (!fd.Valid()) {
+        if (errno == ENOENT) return DataFileState::kMissing;
+        error = errno;
+        return DataFileState::kUnreadable;
+    }
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    if (std::uintmax_t(info.st_size) > kMaxDataFileSize) return {};
-    std::string content(size_t(info.st_size), '\0');
+    if (::fstat(fd.Get(), &info) != 0) {
+        error = errno;
+        return DataFileState::kUnreadable;
+    }
+    if (!S_ISREG(info.st_mode) || std::uintmax_t(info.st_size) > kMaxDataFileSize) return DataFileState::kBroken;
+    content.assign(size_t(info.st_size), '\0');
     size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::read(fd.Get(), content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {};  // error or short read: the content is not trusted
+        if (n <= 0) {
+            // An error or a short read (the file shrank meanwhile): the content is not trusted.
+            error = n < 0 ? errno : EIO;
+            content.clear();
+            return DataFileState::kUnreadable;
+        }
         done += size_t(n);
     }
+    return DataFileState::kRead;
+}
+
+}  // namespace
+
+std::string ReadTextFile(const fs::path& path) {
+    std::string content;
+    int error = 0;
+    ReadWholeFile(path, content, error);
     return content;
 }
 
-Json::Value LoadJson(const fs::path& path) {
-    const std::string content = ReadTextFile(path);
-    if (content.empty()) {
+JsonFileRead ReadJsonFile(const fs::path& path) {
+    JsonFileRead result;
+    std::string content;
+    result.state = ReadWholeFile(path, content, result.error);
+    if (result.state != DataFileState::kRead) {
         TracePath(path);
-        return Json::Value();
+        return result;
     }
+    result.state = DataFileState::kBroken;
+    if (content.empty()) return result;
     try {
         Json::CharReaderBuilder builder;
         builder["collectComments"] = true;
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string errors;
-        if (!reader->parse(content.data(), content.data() + content.size(), &root, &errors))
-            return Json::Value();
-        return root;
+        if (reader->parse(content.data(), content.data() + content.size(), &root, &errors)) {
+            result.value = std::move(root);
+            result.state = DataFileState::kRead;
+        }
     } catch (const std::exception&) {
         // The reader throws on excessive nesting; the file reads as broken.
-        return Json::Value();
     }
+    return result;
+}
+
+Json::Value LoadJson(const fs::path& path) { return ReadJsonFile(path).value; }
+
+bool KeepBrokenFileAside(const fs::path& path) {
+    std::error_code ec;
+    fs::rename(path, fs::path(path.string() + std::string(kBrokenFileSuffix)), ec);
+    return !ec;
 }
 
 std::string JsonFileText(const Json::Value& value) {

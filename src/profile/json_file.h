@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
@@ -14,14 +15,37 @@ namespace tr70 {
 inline constexpr int kWriteJsonOk = 0;
 inline constexpr int kWriteJsonFailed = 1;
 
+// What a read of a data file found.
+enum class DataFileState {
+    kRead,        // read (and, for JSON, parsed)
+    kMissing,     // no such file
+    // The file is there but holds no data file: not a regular file (a folder, a
+    // FIFO, ...), larger than kMaxDataFileSize, or (JSON) empty or unparsable.
+    kBroken,
+    kUnreadable,  // the file could not be read (permission, I/O error); it may be fine
+};
+
+struct JsonFileRead {
+    DataFileState state = DataFileState::kMissing;
+    Json::Value value;  // null unless state is kRead
+    int error = 0;      // errno of a kUnreadable read
+};
+
 // The file's bytes; empty when the file cannot be opened or read, or is not a
-// regular file, or is larger than kMaxDataFileSize.
+// regular file, or is larger than kMaxDataFileSize. Never blocks on a FIFO.
 inline constexpr std::uintmax_t kMaxDataFileSize = 64u << 20;
 std::string ReadTextFile(const std::filesystem::path& path);
 
-// The parsed file (comments kept); null for a missing, empty, unreadable or
-// unparsable file. Never throws.
+// The parsed file (comments kept) and what the read found. Never throws.
+JsonFileRead ReadJsonFile(const std::filesystem::path& path);
+// The parsed file; null for a missing, empty, unreadable or unparsable file.
 Json::Value LoadJson(const std::filesystem::path& path);
+
+// A damaged data file that is about to be replaced is kept beside it as
+// <name> + kBrokenFileSuffix (replacing an older copy), so nothing the user wrote is
+// lost. False when it could not be moved.
+inline constexpr std::string_view kBrokenFileSuffix = ".broken";
+bool KeepBrokenFileAside(const std::filesystem::path& path);
 
 // The text WriteJson stores: the styled writer's output (three-space indentation,
 // object members in ascending key order) followed by one "\n".

@@ -1,8 +1,9 @@
 #include "profile/list_file.h"
 
 #include "profile/json_access.h"
-#include "profile/json_file.h"
 #include "profile/stored_text.h"
+
+#include <system_error>
 
 namespace tr70 {
 
@@ -13,14 +14,27 @@ void CListFile::Clear() {
     root_[key_] = Json::Value(Json::arrayValue);
 }
 
-bool CListFile::Reload() {
-    Json::Value read = LoadJson(path_);
-    if (!read.isObject() || !json::Member(read, key_).isArray()) return false;
-    root_ = std::move(read);
-    return true;
+DataFileState CListFile::Reload() {
+    JsonFileRead read = ReadJsonFile(path_);
+    state_ = read.state;
+    error_ = read.error;
+    if (state_ == DataFileState::kRead && (!read.value.isObject() || !json::Member(read.value, key_).isArray()))
+        state_ = DataFileState::kBroken;
+    if (state_ == DataFileState::kRead) root_ = std::move(read.value);
+    return state_;
 }
 
-bool CListFile::Write() const { return WriteJson(path_, root_) == kWriteJsonOk; }
+bool CListFile::Write() {
+    std::error_code ignored;
+    if (state_ == DataFileState::kUnreadable) return false;
+    const bool keptAside = state_ == DataFileState::kBroken && KeepBrokenFileAside(path_);
+    if (WriteJson(path_, root_) != kWriteJsonOk) {
+        if (keptAside) std::filesystem::rename(path_.string() + std::string(kBrokenFileSuffix), path_, ignored);
+        return false;
+    }
+    state_ = DataFileState::kRead;
+    return true;
+}
 
 const Json::Value& CListFile::Entries() const { return root_[key_]; }
 

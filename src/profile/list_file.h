@@ -5,9 +5,11 @@
 // whole (WriteJson replaces the file atomically).
 //
 // A read that gives no usable list (missing file, broken JSON, a root or entry array
-// of the wrong type) keeps the last document read or written, so a file damaged
-// behind the program's back cannot make it forget the entries it knows; the next
-// write repairs the file. Before anything was read the document is an empty list.
+// of the wrong type, a file that cannot be read) keeps the last document read or
+// written, so a file damaged behind the program's back cannot make it forget the
+// entries it knows. The next write repairs a damaged file and keeps the damaged one
+// beside it (KeepBrokenFileAside); a file that could not be read is never written
+// over. Before anything was read the document is an empty list.
 
 #include <filesystem>
 #include <string>
@@ -15,20 +17,30 @@
 
 #include <json/value.h>
 
+#include "profile/json_file.h"
+
 namespace tr70 {
 
 class CListFile {
 public:
     explicit CListFile(std::string array_key);
 
-    void SetPath(std::filesystem::path path) { path_ = std::move(path); }
+    void SetPath(std::filesystem::path path) {
+        path_ = std::move(path);
+        state_ = DataFileState::kMissing;
+    }
     const std::filesystem::path& Path() const { return path_; }
 
-    // Re-reads the file; false (document kept) when it holds no usable list.
-    bool Reload();
-    // Writes the document to the file; false when the write failed (the document
-    // keeps the change).
-    bool Write() const;
+    // What the last Reload found: kRead for a usable list; kBroken also for a JSON
+    // text that is no list of this kind.
+    DataFileState State() const { return state_; }
+    // errno of the last Reload when it was kUnreadable.
+    int Error() const { return error_; }
+    // Re-reads the file and returns State(); the document is kept unless kRead.
+    DataFileState Reload();
+    // Writes the document to the file; false when the write failed or the last
+    // Reload could not read the file (the document keeps the change either way).
+    bool Write();
     // Forgets the document: an empty list.
     void Clear();
 
@@ -52,6 +64,8 @@ private:
     std::string key_;
     std::filesystem::path path_;
     Json::Value root_;
+    DataFileState state_ = DataFileState::kMissing;
+    int error_ = 0;
 };
 
 }  // namespace tr70

@@ -50,6 +50,16 @@ int CellDelay(const std::string& text) {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
+// Whether `folder` holds a macro file, of which a missing library would have lost track.
+bool AnyMacroFileIn(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == kMacroExtension) return true;
+    }
+    // A folder that cannot be listed may hold some.
+    return bool(ec) && ec != std::errc::no_such_file_or_directory;
+}
+
 }  // namespace
 
 CMacroLibrary::CMacroLibrary() : library_(kListKey) {}
@@ -78,11 +88,19 @@ void CMacroLibrary::Reload() {
     if (selected_ >= Count()) selected_ = Count() - 1;
 }
 
-void CMacroLibrary::LoadMacroList() {
-    if (folder_.empty()) return;
+MacroLibraryState CMacroLibrary::LoadMacroList() {
+    if (folder_.empty()) return MacroLibraryState::kUnknown;
     library_.Clear();
     Reload();
     selected_ = -1;
+    switch (library_.State()) {
+    case DataFileState::kRead:
+        return MacroLibraryState::kRead;
+    case DataFileState::kMissing:
+        return AnyMacroFileIn(folder_) ? MacroLibraryState::kUnknown : MacroLibraryState::kAbsent;
+    default:
+        return MacroLibraryState::kUnknown;
+    }
 }
 
 bool CMacroLibrary::Select(int index) {
@@ -134,9 +152,13 @@ std::optional<int> CMacroLibrary::DeleteMacro() {
     if (index < 0) return std::nullopt;
     const auto file = MacroFile(index);
     const std::string id = entries_[size_t(index)].id;
+    const Json::Value before = library_.Root();
     library_.Remove(index);
+    if (!library_.Write()) {
+        library_.Root() = before;
+        return std::nullopt;
+    }
     entries_.erase(entries_.begin() + index);
-    library_.Write();
     // A crafted library may name one file twice; keep it while another entry uses it.
     bool shared = false;
     for (const auto& entry : entries_) shared = shared || entry.id == id;

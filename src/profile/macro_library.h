@@ -32,6 +32,16 @@ inline constexpr int kMacroFileVersion = 64;
 inline constexpr uint8_t kMacroFunctionType = 0x70;
 inline constexpr uint8_t kMacroRepeatFunctionType = 0x71;
 
+// What LoadMacroList found. Keys store macros by their position, so a key's macro
+// may be taken for gone only when the library is known.
+enum class MacroLibraryState {
+    kRead,     // "macro.config" read: the list is the library
+    kAbsent,   // no "macro.config" and no macro file: a new, empty library
+    // "macro.config" broken, unreadable, or missing beside macro files: the library
+    // is not known (the list is empty)
+    kUnknown,
+};
+
 struct MacroEntry {
     std::string name;  // "MacroName"
     std::string id;    // "Guid"; empty when the library holds no safe identifier
@@ -65,8 +75,9 @@ public:
     const std::filesystem::path& MacroFolder() const { return folder_; }
     std::filesystem::path LibraryPath() const;
 
-    // Reads the library (a missing or broken one is empty) and clears the selection.
-    void LoadMacroList();
+    // Reads the library (a missing, broken or unreadable one lists nothing) and clears
+    // the selection.
+    MacroLibraryState LoadMacroList();
 
     const std::vector<MacroEntry>& Entries() const { return entries_; }
     std::vector<std::string> Names() const;
@@ -87,7 +98,8 @@ public:
     MacroRenameResult RenameMacro(const std::string& name);
     // Removes the selected macro from the library and deletes its file; then macro 0
     // is selected (none when the library is empty). Returns the removed index, which
-    // the caller passes to FixKeysAfterMacroDeletion; nullopt without a selection.
+    // the caller passes to FixKeysAfterMacroDeletion; nullopt (nothing changed)
+    // without a selection or when the library could not be written.
     std::optional<int> DeleteMacro();
 
     // The "Events" of the selected macro's file: an array, empty when the file is

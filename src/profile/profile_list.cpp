@@ -1,5 +1,6 @@
 #include "profile/profile_list.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "profile/data_folders.h"
@@ -30,6 +31,21 @@ void FillEntry(Json::Value& entry, const std::string& name, const std::string& i
 }
 
 }  // namespace
+
+std::vector<fs::path> FindProfileFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        std::error_code type_error;
+        if (path.extension() != kProfileExtension || !IsSafeIdentifier(path.stem().string()) ||
+            !it->is_regular_file(type_error))
+            continue;
+        files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 std::vector<TabVisibility> FunctionTabsFor(int device_type) {
     switch (device_type) {
@@ -82,8 +98,14 @@ std::string CProfileList::NewProfileId() const {
     return TimeStampId(device_folder_, kProfileExtension);
 }
 
-int CProfileList::AppendEntry(const std::string& name, const std::string& id) {
+std::optional<int> CProfileList::AppendEntry(const std::string& name, const std::string& id, bool select) {
+    const Json::Value before = list_.Root();
     FillEntry(list_.Append(), name, id);
+    if (select) list_.Root()[kSelectKey] = list_.Count() - 1;
+    if (!list_.Write()) {
+        list_.Root() = before;
+        return std::nullopt;
+    }
     names_.push_back(name);
     return list_.Count() - 1;
 }
@@ -101,30 +123,54 @@ void CProfileList::WriteNewProfileFile(Json::Value profile, const std::string& n
 std::vector<TabVisibility> CProfileList::InitProfiles() {
     list_.SetPath(ListPath());
     list_.Clear();
-    const bool usable = list_.Reload();
-    const bool created = !usable || list_.Count() == 0;
-    if (created) {
-        list_.Clear();
-        const std::string id = NewProfileId();
-        FillEntry(list_.Append(), "profile1", id);
-        list_.Root()[kSelectKey] = 0;
-        list_.Write();
-        WriteNewProfileFile(LoadJson(default_profile_path_), "profile1", id);
-    }
-    names_ = list_.StringsOf(kNameKey);
+    names_.clear();
     selected_ = -1;
     current_id_.clear();
+    list_error_ = 0;
+    const DataFileState state = list_.Reload();
+    if (state == DataFileState::kUnreadable) {
+        // Whatever the file holds must not be replaced by a new list.
+        status_ = ProfileListStatus::kUnreadable;
+        list_error_ = list_.Error();
+        return FunctionTabsFor(device_type_);
+    }
+    status_ = ProfileListStatus::kRead;
+    if (state != DataFileState::kRead || list_.Count() == 0) {
+        status_ = state == DataFileState::kBroken ? ProfileListStatus::kRebuilt : ProfileListStatus::kCreated;
+        list_.Clear();
+        if (!ListProfileFiles()) CreateDefaultProfiles();
+    }
+    names_ = list_.StringsOf(kNameKey);
 
     const auto stored_selection = [this] {
         const int index = json::GetInt(list_.Root(), kSelectKey, 0);
         return index >= 0 && index < list_.Count() ? index : 0;
     };
     SelectProfile(stored_selection());
-    if (created) {
-        for (int i = 0; i < kProfileButtonCount - 1; ++i) NewProfile();
-    }
     SelectProfileSlot(stored_selection());
     return FunctionTabsFor(device_type_);
+}
+
+bool CProfileList::ListProfileFiles() {
+    for (const fs::path& file : FindProfileFiles(device_folder_)) {
+        const Json::Value profile = LoadJson(file);
+        if (!profile.isObject()) continue;
+        const std::string id = file.stem().string();
+        std::string name = FromStoredText(json::GetString(profile, kNameKey));
+        if (name.empty()) name = id;
+        std::string unique = name;
+        for (int n = 1; NameTaken(names_, unique); ++n) unique = name + "(" + std::to_string(n) + ")";
+        FillEntry(list_.Append(), unique, id);
+        names_.push_back(unique);
+    }
+    if (list_.Count() == 0) return false;
+    list_.Root()[kSelectKey] = 0;
+    list_.Write();
+    return true;
+}
+
+void CProfileList::CreateDefaultProfiles() {
+    for (int i = 0; i < kProfileButtonCount; ++i) NewProfile();
 }
 
 bool CProfileList::SelectProfile(int index) {
@@ -154,9 +200,7 @@ bool CProfileList::NewProfile() {
     if (list_.Count() >= kMaxProfiles) return false;
     const std::string name = LowestFreeName(names_, "profile");
     const std::string id = NewProfileId();
-    const int index = AppendEntry(name, id);
-    list_.Root()[kSelectKey] = index;
-    list_.Write();
+    if (!AppendEntry(name, id, true)) return false;
     WriteNewProfileFile(LoadJson(default_profile_path_), name, id);
     return true;
 }
@@ -169,8 +213,7 @@ bool CProfileList::CopyProfile() {
     while (NameTaken(names_, name)) name += " copy";
     const auto source_file = EntryFile(source);
     const std::string id = NewProfileId();
-    AppendEntry(name, id);
-    list_.Write();
+    if (!AppendEntry(name, id, false)) return false;
     WriteNewProfileFile(source_file ? LoadJson(*source_file) : Json::Value(), name, id);
     return true;
 }
@@ -182,10 +225,15 @@ bool CProfileList::DeleteProfile() {
     const int new_selection = index > 0 ? index - 1 : 0;
     const auto file = EntryFile(index);
     const std::string id = EntryId(index);
+    const Json::Value before = list_.Root();
     list_.Remove(index);
-    names_.erase(names_.begin() + index);
     list_.Root()[kSelectKey] = new_selection;
-    list_.Write();
+    if (!list_.Write()) {
+        // The profile stays listed, so its file stays too.
+        list_.Root() = before;
+        return false;
+    }
+    names_.erase(names_.begin() + index);
     // A crafted list may name one file twice; keep it while another entry uses it.
     bool shared = false;
     for (int i = 0; i < list_.Count() && !shared; ++i) shared = EntryId(i) == id;
@@ -223,8 +271,7 @@ bool CProfileList::ImportProfile(const fs::path& path) {
     std::string name = imported;
     for (int n = 1; NameTaken(names_, name); ++n) name += "(" + std::to_string(n) + ")";
     const std::string id = NewProfileId();
-    AppendEntry(name, id);
-    list_.Write();
+    if (!AppendEntry(name, id, false)) return false;
     WriteNewProfileFile(std::move(profile), name, id);
     return true;
 }

@@ -48,6 +48,21 @@ struct TabVisibility {
 // keep the visibility the page layout gives them.
 std::vector<TabVisibility> FunctionTabsFor(int device_type);
 
+// What InitProfiles found.
+enum class ProfileListStatus {
+    kRead,        // the list was read
+    kCreated,     // there was none (or an empty one): made from the profile files found
+                  // in the folder, or profile1 ... profile4 when there were none
+    kRebuilt,     // the list was damaged: kept as "ProfileList.ini.broken" and made
+                  // from the profile files found, or profile1 ... profile4
+    kUnreadable,  // the list is there but could not be read (permission, I/O error):
+                  // nothing was written and no profile is current
+};
+
+// The profile files in `folder` ("<identifier>.Json", by identifier, which orders
+// them by creation time).
+std::vector<std::filesystem::path> FindProfileFiles(const std::filesystem::path& folder);
+
 enum class RenameResult {
     kRenamed,
     kNameTaken,    // another profile has the name (any letter case): "message_text_5"
@@ -64,11 +79,17 @@ public:
     // the device's default profile, the template of every new profile.
     void SetFolders(std::filesystem::path device_folder, std::filesystem::path default_profile_path);
 
-    // Reads the list, or creates it on first start (profile1 ... profile4, the last
-    // one selected), selects the stored "profileselect" (entry 0 when it is out of
-    // range) in the drop-down and as the current profile, and chooses the slot
-    // button. Returns the tabs to hide or show for the device type.
+    // Reads the list and selects the stored "profileselect" (entry 0 when it is out
+    // of range) in the drop-down and as the current profile, and chooses the slot
+    // button. A missing, empty or damaged list is made again from the profile files
+    // in the folder (their "profilename", made unique, and their file's identifier),
+    // or on first start as profile1 ... profile4 with the last one selected; a
+    // damaged one is kept aside first. ListStatus() tells what happened. Returns the
+    // tabs to hide or show for the device type.
     std::vector<TabVisibility> InitProfiles();
+    ProfileListStatus ListStatus() const { return status_; }
+    // errno of the failed read when ListStatus() is kUnreadable.
+    int ListError() const { return list_error_; }
 
     // Makes entry `index` selected in the drop-down, "profileselect" and the current
     // profile. An index outside the list changes nothing (false).
@@ -92,6 +113,9 @@ public:
     const std::filesystem::path& DeviceFolder() const { return device_folder_; }
     std::filesystem::path ListPath() const;
 
+    // The operations below that add a profile write its file only once the list that
+    // names it was written; they return false when the list could not be written.
+
     // Appends "profile<n>" (lowest free n) made from the default profile; false at
     // kMaxProfiles. "profileselect" points at the new entry; the drop-down
     // selection and the current profile stay.
@@ -99,8 +123,8 @@ public:
     // Appends a copy of the selected profile named "<name> copy" (" copy" repeated
     // until the name is free); false without a selection. Not limited in number.
     bool CopyProfile();
-    // Removes the selected profile and its file; false without a selection or when
-    // it is the last profile. The entry before it (entry 0 when the first one was
+    // Removes the selected profile and its file; false without a selection, when
+    // it is the last profile or when the list could not be written. The entry before it (entry 0 when the first one was
     // removed) becomes selected and current: the caller loads the current profile.
     bool DeleteProfile();
     // Renames the selected profile in the list and in its file.
@@ -122,8 +146,15 @@ private:
     std::optional<std::filesystem::path> EntryFile(int index) const;
     // A fresh identifier naming no existing profile file.
     std::string NewProfileId() const;
-    // Appends a list entry, writes the list and returns the new entry's index.
-    int AppendEntry(const std::string& name, const std::string& id);
+    // Appends a list entry (with `select`, "profileselect" points at it) and writes
+    // the list; the new entry's index, or nullopt (nothing changed) when the list
+    // could not be written.
+    std::optional<int> AppendEntry(const std::string& name, const std::string& id, bool select);
+    // Fills the empty list from the profile files in the folder; false when there
+    // were none.
+    bool ListProfileFiles();
+    // Fills the empty list with profile1 ... profile4 made from the default profile.
+    void CreateDefaultProfiles();
     // Writes `profile` as the file of a new profile with the given name and id.
     void WriteNewProfileFile(Json::Value profile, const std::string& name, const std::string& id) const;
 
@@ -135,6 +166,8 @@ private:
     int selected_ = -1;
     std::string current_id_;
     int slot_ = kInitialProfileSlot;
+    ProfileListStatus status_ = ProfileListStatus::kRead;
+    int list_error_ = 0;
 };
 
 }  // namespace tr70

@@ -283,9 +283,17 @@ TEST(KeyboardDeviceSync, MacroLibraryAgainstTheMemorySize) {
         std::vector<std::vector<Step>> macros;
         int result;
     };
-    // 128 bytes of macro memory: 16 + 6 + 4 x 30 = 142 is 14 bytes too many -> 4;
-    // 16 + 12 + 4 x 25 = 128 fits exactly.
-    const Case cases[] = {{{Taps(30)}, 4}, {{Taps(12), Taps(13)}, 0}};
+    // 128 bytes of macro memory: the header is 16 bytes, each macro 6 more and each
+    // event 4. The result is the excess in whole events, rounded up: deleting that
+    // many events makes the library fit.
+    const Case cases[] = {
+        {{Taps(30)}, 4},            // 142: 14 bytes too many
+        {{Taps(27)}, 1},            // 130: 2
+        {{Taps(13), Taps(13)}, 1},  // 132: 4, exactly one event
+        {{Taps(28)}, 2},            // 134: 6
+        {{Taps(13), Taps(14)}, 2},  // 136: 8, exactly two events
+        {{Taps(12), Taps(13)}, 0},  // 128 fits exactly
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         sim::SimOptions options;

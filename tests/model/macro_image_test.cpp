@@ -55,15 +55,30 @@ TEST(MacroImage, SizeLimit) {
     const Case cases[] = {
         {"30 events in 128 bytes", {Events(30)}, MacroMemorySize(1), 4, 0},
         {"exactly the memory", {Events(26)}, 16 + 6 + 104, 0, 126},
-        {"one event too many", {Events(27)}, 16 + 6 + 104, 2, 0},
+        {"one event too many", {Events(27)}, 16 + 6 + 104, 1, 0},
         {"no macros", {}, 0, 0, 0},
         {"no memory", {Events(0)}, 0, 6, 0},
-        {"beyond 16-bit lengths", {Events(20000)}, 1u << 20, (80022 - 65535) / 4 + 1, 0},
+        {"beyond 16-bit lengths", {Events(20000)}, 1u << 20, (80022 - 65535 + 3) / 4, 0},
     };
     for (const auto& c : cases) {
         MacroImage image = BuildMacroImage(c.macros, c.memory);
         EXPECT_EQ(image.eventsOverLimit, c.overLimit) << c.what;
         EXPECT_EQ(image.bytes.size(), c.imageSize) << c.what;
+    }
+}
+
+// The figure is the number of events the user has to delete: the excess in whole
+// events, rounded up, never one more.
+TEST(MacroImage, EventsOverLimitIsTheExactNumberToDelete) {
+    const std::vector<std::vector<MacroEvent>> macros = {Events(10)};
+    const size_t total = MacroImageSize(macros);
+    const int expected[] = {1, 1, 1, 1, 2, 2, 2, 2};  // for an excess of 1 ... 8 bytes
+    for (size_t excess = 1; excess <= 8; ++excess) {
+        SCOPED_TRACE(excess);
+        EXPECT_EQ(BuildMacroImage(macros, total - excess).eventsOverLimit, expected[excess - 1]);
+        // Deleting that many events makes the library fit.
+        const std::vector<std::vector<MacroEvent>> fewer = {Events(10 - size_t(expected[excess - 1]))};
+        EXPECT_EQ(BuildMacroImage(fewer, total - excess).eventsOverLimit, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +64,44 @@ TEST(LoadJson, BrokenOrMissingFilesLoadAsNull) {
     EXPECT_TRUE(LoadJson(dir / "missing").isNull());
     EXPECT_TRUE(LoadJson(dir / "a_folder").isNull());
     EXPECT_EQ(ReadTextFile(dir / "a_folder"), "");
+}
+
+// What a read found: a file that is not there, one that holds no data file, and
+// one that could not be read at all are told apart (the last may be fine).
+TEST(ReadJsonFile, TellsMissingBrokenAndUnreadableApart) {
+    TestEnv env;
+    const fs::path dir = env.Root() / "files";
+    fs::create_directories(dir / "a_folder");
+    WriteFileText(dir / "good", "{\"a\": 1}");
+    WriteFileText(dir / "empty", "");
+    WriteFileText(dir / "truncated", "{\"a\": [1, ");
+    WriteFileText(dir / "deep", std::string(5000, '['));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("loop", dir / "loop");
+    WriteFileText(dir / "locked", "{\"a\": 1}");
+    fs::permissions(dir / "locked", fs::perms::none, fs::perm_options::replace);
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        DataFileState state;
+    } cases[] = {
+        {"good", DataFileState::kRead},
+        {"missing", DataFileState::kMissing},
+        {"empty", DataFileState::kBroken},
+        {"truncated", DataFileState::kBroken},
+        {"deep", DataFileState::kBroken},
+        {"a_folder", DataFileState::kBroken},
+        {"fifo", DataFileState::kBroken},  // and the read does not wait for a writer
+        {"loop", DataFileState::kUnreadable},
+        {"locked", root ? DataFileState::kRead : DataFileState::kUnreadable},  // root reads any file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JsonFileRead read = ReadJsonFile(dir / c.name);
+        EXPECT_EQ(read.state, c.state);
+        EXPECT_EQ(read.value.isNull(), c.state != DataFileState::kRead);
+        EXPECT_EQ(read.error != 0, c.state == DataFileState::kUnreadable);
+    }
 }
 
 TEST(LoadJson, ReadsCommentsAndValues) {

@@ -4,6 +4,7 @@
 
 #include <json/reader.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,43 @@ TEST_F(MacroLibraryTest, BrokenOrWrongTypedLibrariesNeverCrash) {
         EXPECT_EQ(library_.Names(), FileNames());
         EXPECT_EQ(library_.Count(), count + 1 - (count + 1 >= 2 ? 1 : 0));
     }
+}
+
+
+// Keys store macros by position, so only a library that was read (or a new one: no
+// library file and no macro file) tells which macros exist.
+TEST_F(MacroLibraryTest, LoadTellsAKnownLibraryFromAnUnknownOne) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> library;  // nullopt: no "macro.config"
+        bool macroFile;
+        MacroLibraryState state;
+        int count = 0;
+    };
+    const Case cases[] = {
+        {"new", std::nullopt, false, MacroLibraryState::kAbsent},
+        {"read, empty", R"({"MacroInfo": []})", true, MacroLibraryState::kRead},
+        {"read", R"({"MacroInfo": [{"MacroName": "a", "Guid": "m_0"}]})", true, MacroLibraryState::kRead, 1},
+        {"lost beside a macro file", std::nullopt, true, MacroLibraryState::kUnknown},
+        {"half written", R"({"MacroInfo": [{"MacroName": "a", "Gu)", true, MacroLibraryState::kUnknown},
+        {"empty file", "", false, MacroLibraryState::kUnknown},
+        {"wrong type", R"({"MacroInfo": 3})", false, MacroLibraryState::kUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        if (c.library) WriteFileText(LibraryPath(), *c.library);
+        if (c.macroFile) WriteFileText(folder_ / "m_0.mac", R"({"Events": []})");
+        EXPECT_EQ(library_.LoadMacroList(), c.state);
+        EXPECT_EQ(library_.Count(), c.count);
+    }
+    // A new macro repairs a damaged library and keeps the damaged one beside it.
+    WriteFileText(LibraryPath(), "{ half");
+    library_.LoadMacroList();
+    ASSERT_TRUE(library_.NewMacro());
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"macro_1"});
+    EXPECT_EQ(ReadFileText(LibraryPath().string() + ".broken"), "{ half");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "profile/data_folders.h"
@@ -409,6 +412,92 @@ TEST_F(ProfileListTest, ListDamagedWhileRunningKeepsTheKnownProfiles) {
     auto expected = names;
     expected.push_back("profile5");
     EXPECT_EQ(FileNames(), expected);
+}
+
+
+// A list that is missing, empty or damaged is made again from the profile files in
+// the folder, under their own names (made unique) and their files' identifiers; a
+// damaged list is kept beside it. No profile is added when files were found.
+TEST_F(ProfileListTest, ListIsRebuiltFromTheProfileFilesFound) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> text;  // nullopt: no list file
+        ProfileListStatus status;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, ProfileListStatus::kCreated},
+        {"empty list", R"({"profilelist": []})", ProfileListStatus::kCreated},
+        {"broken JSON", "{ \"profilelist\": [ {", ProfileListStatus::kRebuilt},
+        {"wrong type", R"({"profilelist": 5})", ProfileListStatus::kRebuilt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_);
+        WriteFileText(folder_ / "2024_01_01_00_00_00_001.Json", R"({"profilename": "Work", "Device": []})");
+        WriteFileText(folder_ / "2024_01_01_00_00_00_002.Json", R"({"profilename": "work"})");
+        WriteFileText(folder_ / "2024_01_01_00_00_00_003.Json", R"({"Device": []})");
+        WriteFileText(folder_ / "2024_01_01_00_00_00_004.Json", "{ not a profile");
+        WriteFileText(folder_ / "not an id.Json", R"({"profilename": "x"})");
+        WriteFileText(folder_ / "macro.config", R"({"MacroInfo": []})");
+        if (c.text) WriteFileText(ListPath(), *c.text);
+
+        list_.InitProfiles();
+        EXPECT_EQ(list_.ListStatus(), c.status);
+        const std::vector<std::string> names = {"Work", "work(1)", "2024_01_01_00_00_00_003"};
+        EXPECT_EQ(list_.Names(), names);
+        EXPECT_EQ(FileNames(), names);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(EntryId(i), "2024_01_01_00_00_00_00" + std::to_string(i + 1));
+        EXPECT_EQ(list_.GetCurrentProfileId(), EntryId(0));
+        EXPECT_EQ(FindProfileFiles(folder_).size(), 4u) << "no profile was added";
+        const fs::path broken = ListPath().string() + ".broken";
+        EXPECT_EQ(fs::exists(broken), c.status == ProfileListStatus::kRebuilt);
+        if (c.status == ProfileListStatus::kRebuilt) {
+            EXPECT_EQ(ReadFileText(broken), *c.text);
+        }
+
+        // The next start reads the list as written.
+        list_.InitProfiles();
+        EXPECT_EQ(list_.ListStatus(), ProfileListStatus::kRead);
+        EXPECT_EQ(list_.Names(), names);
+    }
+}
+
+// A list that is there but cannot be read may be fine: it is reported, never
+// replaced, and no profile file is made for a list that cannot name it.
+TEST_F(ProfileListTest, UnreadableListIsReportedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool asRoot;  // root reads it anyway
+    };
+    const Case cases[] = {
+        {"symbolic link loop", [this] { fs::create_symlink("ProfileList.ini", ListPath()); }, true},
+        {"mode 0000",
+         [this] {
+             WriteFileText(ListPath(), R"({"profilelist": [{"profilename": "Work", "profileUUID": "id_0"}]})");
+             fs::permissions(ListPath(), fs::perms::none, fs::perm_options::replace);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asRoot && ::geteuid() == 0) continue;
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        c.make();
+        for (int run = 0; run < 2; ++run) {
+            list_.InitProfiles();
+            EXPECT_EQ(list_.ListStatus(), ProfileListStatus::kUnreadable);
+            EXPECT_NE(list_.ListError(), 0);
+            EXPECT_TRUE(list_.Names().empty());
+            EXPECT_FALSE(list_.GetCurrentProfilePath());
+            EXPECT_FALSE(list_.NewProfile());
+            EXPECT_FALSE(list_.ImportProfile(default_path_));
+        }
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(folder_)) entries.push_back(entry.path());
+        EXPECT_EQ(entries, std::vector<fs::path>{ListPath()});
+    }
 }
 
 }  // namespace

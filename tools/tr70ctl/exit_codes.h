@@ -18,6 +18,7 @@ enum ExitCode : int {
     kExitBadProfile = 6,   // profile number outside 0-4
     kExitMacrosTooLarge = 7,  // the macro library does not fit the macro memory
     kExitPermission = 8,   // a keyboard node exists but may not be opened
+    kExitDataFile = 9,     // a file of the configurator's data folder cannot be read
 };
 
 constexpr int ExitCodeFor(int result) {

@@ -8,6 +8,8 @@
 #include "tr70ctl/exit_codes.h"
 #include "tr70ctl/keyboard_access.h"
 
+#include <cstring>
+
 namespace tr70::ctl {
 
 KeyboardSession::~KeyboardSession() = default;
@@ -25,7 +27,12 @@ int KeyboardSession::Open(const GlobalOptions& global) {
                                                       DeviceTiming{std::chrono::milliseconds(100),
                                                                    std::chrono::milliseconds(0)});
     device_->SetLightControl(false);
-    device_->BuildPage();
+    if (device_->BuildPage() == ProfileListStatus::kUnreadable) {
+        const auto list = device_->Folders().deviceFolder / kProfileListFileName;
+        out_.Error("cannot read the profile list " + list.string() + ": " +
+                   std::strerror(device_->ProfileListError()) + "; nothing was changed");
+        return kExitDataFile;
+    }
     DeviceIdentity slot = SupportedDevices()[kKeyboardCommandEntry];
     slot.connected = 1;
     slot.path = path;

@@ -22,7 +22,8 @@ public:
 
     // Opens the keyboard (--device or the first one found) and runs the connect
     // sequence. kExitOk, or the exit code after telling the user why not (a connect
-    // whose commands were not all confirmed ends the verb before it changes anything).
+    // whose commands were not all confirmed, or a profile list that cannot be read,
+    // ends the verb before it changes anything).
     int Open(const GlobalOptions& global);
 
     // Whether the keyboard was opened (the connect may still have failed).
@@ -33,8 +34,9 @@ public:
     // The exit code for the commands since the connect: kExitOk when the keyboard
     // confirmed all of them; otherwise the first failure is reported for `what`.
     int Finish(const std::string& what);
-    // The exit code for the result of a save or profile switch (0, -1 or events too
-    // many from SyncMacros; kKeyMapNotRead), telling the user what was not written.
+    // The exit code for the result of a save or profile switch (0, -1 or the number of
+    // events too many from SyncMacros; kKeyMapNotRead), telling the user what was not
+    // written.
     int MacroResult(int result);
 
 private:

@@ -11,14 +11,23 @@
 namespace tr70::ctl {
 namespace {
 
+// Loads the library in `folder`; false, after telling the user, when it cannot be
+// read (it would look empty).
+bool LoadLibrary(CMacroLibrary& library, const std::filesystem::path& folder, Output& out) {
+    library.SetMacroFolder(folder);
+    if (library.LoadMacroList() != MacroLibraryState::kUnknown) return true;
+    out.Error("cannot read the macro library " + library.LibraryPath().string() +
+              " (damaged, not readable, or missing beside macro files)");
+    return false;
+}
+
 int RunMacroList(VerbContext& context) {
     if (!context.args.Finish(0, 0)) return kExitUsage;
     KeyboardSession session(context.out);
     if (const int code = session.Open(context.global); code != kExitOk) return code;
     const std::filesystem::path folder = session.Device().Folders().deviceFolder;
     CMacroLibrary library;
-    library.SetMacroFolder(folder);
-    library.LoadMacroList();
+    if (!LoadLibrary(library, folder, context.out)) return kExitDataFile;
     const size_t size = MacroLibraryImageSize(folder);
     const size_t memory = session.Device().MacroMemorySize();
 
@@ -51,12 +60,11 @@ int RunMacroSync(VerbContext& context) {
     if (!context.args.Finish(0, 0)) return kExitUsage;
     KeyboardSession session(context.out);
     if (const int code = session.Open(context.global); code != kExitOk) return code;
-    if (const int code = session.MacroResult(session.Device().SyncMacros()); code != kExitOk) return code;
-    const int code = session.Finish("macros");
     const std::filesystem::path folder = session.Device().Folders().deviceFolder;
     CMacroLibrary library;
-    library.SetMacroFolder(folder);
-    library.LoadMacroList();
+    if (!LoadLibrary(library, folder, context.out)) return kExitDataFile;
+    if (const int code = session.MacroResult(session.Device().SyncMacros()); code != kExitOk) return code;
+    const int code = session.Finish("macros");
     // An empty library writes nothing: the keyboard keeps what its macro memory holds.
     const size_t size = library.Count() > 0 ? MacroLibraryImageSize(folder) : 0;
     if (context.out.Json()) {
