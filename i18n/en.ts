@@ -899,6 +899,10 @@
         <source>This file is not a picture the program can show. Choose a PNG, JPEG, BMP or SVG file.</source>
         <translation>This file is not a picture the program can show. Choose a PNG, JPEG, BMP or SVG file.</translation>
     </message>
+    <message id="message_profile_list_unreadable">
+        <source>The profile list (ProfileList.ini in the configurator's data folder) cannot be read, so no profile is shown and nothing was changed. Check the file's permissions, then start the configurator again.</source>
+        <translation>The profile list (ProfileList.ini in the configurator's data folder) cannot be read, so no profile is shown and nothing was changed. Check the file's permissions, then start the configurator again.</translation>
+    </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
         <translation>The macros do not fit into the keyboard: %d events too many.</translation>

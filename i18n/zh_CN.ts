@@ -899,6 +899,10 @@
         <source>This file is not a picture the program can show. Choose a PNG, JPEG, BMP or SVG file.</source>
         <translation>该文件不是程序可以显示的图片。请选择 PNG、JPEG、BMP 或 SVG 文件。</translation>
     </message>
+    <message id="message_profile_list_unreadable">
+        <source>The profile list (ProfileList.ini in the configurator's data folder) cannot be read, so no profile is shown and nothing was changed. Check the file's permissions, then start the configurator again.</source>
+        <translation>无法读取配置列表（配置程序数据文件夹中的 ProfileList.ini），因此未显示任何配置，也未做任何更改。请检查该文件的权限后重新启动配置程序。</translation>
+    </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
         <translation>宏超出键盘存储空间：多出 %d 个事件。</translation>

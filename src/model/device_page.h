@@ -82,6 +82,7 @@ struct PageMessage {
 
 inline constexpr const char* kMessageMacroPackFailed = "message_text_7";
 inline constexpr const char* kMessageMacrosTooLarge = "message_text_16";
+inline constexpr const char* kMessageProfileListUnreadable = "message_profile_list_unreadable";
 
 class DevicePage {
 public:

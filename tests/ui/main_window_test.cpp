@@ -341,3 +341,36 @@ TEST_F(MainWindowTest, AWebButtonWithoutABrowserShowsTheAddress) {
 
 }  // namespace
 }  // namespace tr70::test
+
+namespace tr70::test {
+namespace {
+
+TEST_F(MainWindowTest, AProfileListThatCannotBeReadIsReportedNotReplaced) {
+    const auto folder = env.DataHome() / "ZELKO TR70 Keyboard" / "keyboard";
+    std::filesystem::create_directories(folder);
+    // A link to itself: there, but no read gets through.
+    std::filesystem::create_symlink("ProfileList.ini", folder / "ProfileList.ini");
+    // The box opens from the device's page later on: a timer looks for it (a wait
+    // here would sit under the box's own modal loop).
+    QString told;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<CMsgWnd*>(w); box && box->isVisible()) {
+                told = box->Find<QLabel>("MessageText")->text();
+                box->Find<QAbstractButton>("confirm_btn")->click();
+            }
+        }
+    });
+    watch.start(20);
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 10000ms));
+    EXPECT_TRUE(told.contains("ProfileList.ini")) << told.toStdString();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "ProfileList.ini"));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1u) << "no profile files made";
+}
+
+}  // namespace
+}  // namespace tr70::test

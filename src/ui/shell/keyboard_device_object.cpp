@@ -13,7 +13,11 @@ KeyboardDeviceObject::KeyboardDeviceObject(KeyboardFolders folders, DeviceTiming
 void KeyboardDeviceObject::EnsurePageBuilt() {
     if (built_) return;
     built_ = true;
-    Run([](CVantorKeyboardDevice& device) { device.BuildPage(); });
+    Run([this](CVantorKeyboardDevice& device) {
+        // Nothing was changed on disk; the user learns why the page has no profiles.
+        if (device.BuildPage() == ProfileListStatus::kUnreadable)
+            page_.ShowMessage({kMessageProfileListUnreadable, std::nullopt});
+    });
 }
 
 void KeyboardDeviceObject::OnConnected() {
