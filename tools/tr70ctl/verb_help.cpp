@@ -48,7 +48,7 @@ int HelpKeys(Output& out) {
     out.Line("KEY (key set, key reset, light custom): an on-screen key's number (0-" +
              std::to_string(kDefaultKeyCount - 1) + ", also as #N)");
     out.Line("or its name, in any letter case, spaces ignored: the key's English name as the window");
-    out.Line("shows it, or a name in brackets (the keyboard picture's labels, common spellings).");
+    out.Line("shows it, or one of the names after \"also:\" (the keyboard picture's labels, common spellings).");
     for (int key = 0; key < kDefaultKeyCount; ++key) {
         const std::string name = OnScreenKeyName(key);
         if (name.empty()) continue;
@@ -57,7 +57,7 @@ int HelpKeys(Output& out) {
         for (const std::string& other : names) others.push_back(other);
         char number[8];
         std::snprintf(number, sizeof number, "%5d  ", key);
-        out.Line(number + name + (others.empty() ? "" : " (" + Joined(others, ", ") + ")"));
+        out.Line(number + name + (others.empty() ? "" : "  also: " + Joined(others, ", ")));
     }
     return kExitOk;
 }
