@@ -32,7 +32,7 @@ protected:
         store = std::make_unique<SkinStore>(Path("main.ini"));
         QDir().mkpath(QString::fromStdString(env.RuntimeDir().string()));
         instance = std::make_unique<SingleInstance>(QString::fromStdString(env.RuntimeDir().string()), "P");
-        ASSERT_TRUE(instance->Acquire());
+        ASSERT_EQ(instance->Acquire(), SingleInstance::LockResult::kOwned);
         ASSERT_TRUE(instance->Listen());
     }
     void TearDown() override {
