@@ -172,6 +172,9 @@ constexpr Alias kAliases[] = {
     {"Comma", ","},             {"Minus", "-"},               {"Equal", "="},
     {"Semicolon", ";"},         {"Quote", "'"},               {"Grave", "`"},
     {"Period", "."},            {"Slash", "/"},               {"App", "Menu"},
+    // For command lines, where a number is a key's number.
+    {"Digit 1", "1"}, {"Digit 2", "2"}, {"Digit 3", "3"}, {"Digit 4", "4"}, {"Digit 5", "5"},
+    {"Digit 6", "6"}, {"Digit 7", "7"}, {"Digit 8", "8"}, {"Digit 9", "9"}, {"Digit 0", "0"},
 };
 
 // The row among [firstRow, endRow) whose name, taken by `nameOf`, is `wanted`

@@ -108,6 +108,7 @@ TEST_F(Tr70ctlWordsTest, KeysAreNamedAsTheWindowShowsThem) {
         {"SCRLK", 14, "Scroll Lock (14): key:Esc"}, {"Num", 38, "Num Lock (38): key:Esc"},
         {"Ent", 118, "Num Enter (118): key:Esc"},  {"\\", 55, "\\ (55): key:Esc"},
         {"Page Up", 37, "Page Up (37): key:Esc"},  {"num lock", 38, "Num Lock (38): key:Esc"},
+        {"Digit 1", 22, "1 (22): key:Esc"},        {"1", 1, "F1 (1): key:Esc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

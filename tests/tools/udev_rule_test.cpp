@@ -248,22 +248,26 @@ TEST(UdevRule, UdevItselfTagsOnlyTheConfigurationInterface) {
     fs::create_directories(rules);
     fs::copy_file(TR70_SOURCE_DIR "/packaging/70-zelko-tr70.rules", rules / "70-zelko-tr70.rules");
 
-    // In a mount namespace of its own: the made-up tree as /sys and only this rule in
-    // every rules folder udev reads. Exit 77: not possible here.
+    // In a mount namespace of its own: the made-up tree as /sys, only this rule in every
+    // rules folder udev reads, and empty folders for what udevadm test still writes (its
+    // database in /run/udev, links in /dev). Exit 77: not possible here.
     const fs::path inner = env.Root() / "inner.sh";
     test::WriteFileText(inner, "mount --bind \"$1\" /sys || exit 77\n"
+                               "mkdir -p \"$2/run-udev/rules.d\" \"$2/dev\"\n"
+                               "mount --bind \"$2/run-udev\" /run/udev 2>/dev/null || exit 77\n"
                                "for d in /etc/udev/rules.d /run/udev/rules.d /usr/lib/udev/rules.d; do\n"
-                               "  if [ -d $d ]; then mount --bind \"$2\" $d || exit 77; fi\n"
+                               "  if [ -d $d ]; then mount --bind \"$2/rules.d\" $d || exit 77; fi\n"
                                "done\n"
+                               "mount --bind \"$2/dev\" /dev || exit 77\n"
                                "SYSTEMD_DEVICE_VERIFY_SYSFS=0 exec udevadm test \"/sys/$3\"\n");
     for (int n : {0, 1}) {
         const Shell shell = RunShell("command -v udevadm >/dev/null 2>&1 || exit 77; unshare -rm sh '" +
-                                     inner.string() + "' '" + sys.string() + "' '" + rules.string() + "' '" +
+                                     inner.string() + "' '" + sys.string() + "' '" + env.Root().string() + "' '" +
                                      FakeSysfs::HidrawPath(n) + "' 2>&1");
         if (shell.status == 77 || shell.output.find("DEVNAME=") == std::string::npos)
             GTEST_SKIP() << "udevadm over a made-up sysfs is not possible here:\n" << shell.output;
         EXPECT_EQ(shell.output.find("Invalid"), std::string::npos) << shell.output;
-        const bool tagged = shell.output.find("TAGS=:uaccess:") != std::string::npos;
+        const bool tagged = shell.output.find("CURRENT_TAGS=:uaccess:") != std::string::npos;
         EXPECT_EQ(tagged, n == 1) << "interface " << n << "\n" << shell.output;
     }
 }

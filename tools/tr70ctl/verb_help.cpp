@@ -49,6 +49,7 @@ int HelpKeys(Output& out) {
              std::to_string(kDefaultKeyCount - 1) + ", also as #N)");
     out.Line("or its name, in any letter case, spaces ignored: the key's English name as the window");
     out.Line("shows it, or one of the names after \"also:\" (the keyboard picture's labels, common spellings).");
+    out.Line("A number is always a key's number: the digit keys are Digit 1 ... Digit 0.");
     for (int key = 0; key < kDefaultKeyCount; ++key) {
         const std::string name = OnScreenKeyName(key);
         if (name.empty()) continue;
