@@ -1,7 +1,6 @@
 #!/usr/bin/python3
 """Builds the small caption font: the CJK characters the program shows while its
-English texts are in use (the light-control captions, the native name of the Chinese
-language), cut out of the system's Noto Sans CJK SC and renamed, so that an English
+English texts are in use (the native name of the Chinese language), cut out of the system's Noto Sans CJK SC and renamed, so that an English
 window never has to open the 20 MB CJK collection for a handful of glyphs.
 
 usage: make_caption_font.py SOURCE_FONT FONT_NUMBER FAMILY OUTPUT TEXT_FILE...

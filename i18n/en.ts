@@ -99,6 +99,14 @@
         <source>Website</source>
         <translation>Website</translation>
     </message>
+    <message id="control_light_off_text">
+        <source>Lighting: off</source>
+        <translation>Lighting: off</translation>
+    </message>
+    <message id="control_light_on_text">
+        <source>Lighting: on</source>
+        <translation>Lighting: on</translation>
+    </message>
     <message id="control_light_tip">
         <source>Whether this program drives the keyboard lighting</source>
         <translation>Whether this program drives the keyboard lighting</translation>

@@ -99,6 +99,14 @@
         <source>Website</source>
         <translation>官方网站</translation>
     </message>
+    <message id="control_light_off_text">
+        <source>Lighting: off</source>
+        <translation>不控制灯光</translation>
+    </message>
+    <message id="control_light_on_text">
+        <source>Lighting: on</source>
+        <translation>控制灯光</translation>
+    </message>
     <message id="control_light_tip">
         <source>Whether this program drives the keyboard lighting</source>
         <translation>本程序是否控制键盘灯光</translation>

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/default_key_table.h"
 
@@ -37,6 +38,7 @@ struct KeyTableEntry {
                            // 0x0103-0x0105 system keys, 0xFF none, 0 keyboard's own keys
     KeyBytes bytes;        // the assignment the row stands for (value 3 is always 0)
     const char* nameKey;   // language key, e.g. "keyboard_key_A"
+    const char* englishName;  // the English text of nameKey, as the window shows it
 };
 
 inline constexpr int kKeyTableSize = 144;
@@ -46,16 +48,23 @@ extern const std::array<KeyTableEntry, kKeyTableSize> kKeyTable;
 const KeyTableEntry* FindKeyTableEntry(KeyBytes bytes);
 
 // Short name of a row: its name key without the "keyboard_key_" prefix
-// ("keyboard_key_F1" -> "F1", "media_play" -> "media_play").
+// ("keyboard_key_F1" -> "F1", "media_play" -> "media_play"). Internal: what users
+// read is englishName.
 std::string_view ShortKeyName(const KeyTableEntry& entry);
 
-// Short name of an on-screen key (its factory assignment's row), e.g. 64 -> "A",
-// 120 -> "M1"; empty for the two gaps (62, 104) and numbers outside 0-125.
+// The English name of an on-screen key (its factory assignment's row, as the window
+// shows it in English), e.g. 64 -> "A", 60 -> "Caps Lock", 53 -> "\\", 120 -> "M1";
+// empty for the two gaps (62, 104) and numbers outside 0-125.
 std::string OnScreenKeyName(int key);
 
-// The on-screen key number for a key name ("A", "F1", "Esc", "M1", "LCtrl",
-// "Page Up"; case and spaces ignored, a few common aliases accepted) or "#N" for a
-// number 0-125 given directly. nullopt for an unknown name.
+// Further names OnScreenKeyFromName accepts for on-screen key `key`: the short labels
+// of the window's keyboard picture and common spellings ("Caps", "CapsLock").
+std::vector<std::string> OtherKeyNames(int key);
+
+// The on-screen key number for a key name or "#N" for a number 0-125 given directly;
+// nullopt for an unknown name. Case and spaces are ignored. A name is the key's
+// English name ("Caps Lock", "Num Enter", "Left Ctrl"), one of OtherKeyNames ("Caps",
+// "Ent", "Ctrl", "PgUp") or its language key's suffix ("Caplk", "LCtrl").
 std::optional<int> OnScreenKeyFromName(std::string_view name);
 
 // A parsed readable assignment.
@@ -79,6 +88,11 @@ struct AssignmentParseResult {
 //   "default"                                  the key's factory assignment
 //   "20 00 04"                                 three hexadecimal bytes
 AssignmentParseResult ParseAssignment(std::string_view text);
+
+// The names "mouse:", "media:" and "system:" take, in table order.
+std::vector<std::string_view> MouseButtonNames();
+std::vector<std::string_view> MediaKeyNames();
+std::vector<std::string_view> SystemKeyNames();
 
 // The readable form of an assignment, accepted back by ParseAssignment; falls back
 // to three hexadecimal bytes ("a0 27 01") for anything without a readable form.

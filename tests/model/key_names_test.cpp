@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace tr70 {
@@ -51,6 +57,69 @@ TEST(KeyNames, NamesToOnScreenKeys) {
     }
 }
 
+std::string ReadSource(const char* relative) {
+    std::ifstream in(std::string(TR70_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string XmlText(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#x27;", "'"}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : entities)
+        for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), plain);
+    return text;
+}
+
+TEST(KeyNames, EnglishNamesAreTheEnglishLanguageTexts) {
+    const std::string ts = ReadSource("i18n/en.ts");
+    const std::regex message(R"re(<message id="([^"]+)">\s*<source>[^<]*</source>\s*<translation>([^<]*)</translation>)re");
+    std::map<std::string, std::string> english;
+    for (auto it = std::sregex_iterator(ts.begin(), ts.end(), message); it != std::sregex_iterator(); ++it)
+        english[XmlText((*it)[1])] = XmlText((*it)[2]);
+    ASSERT_GT(english.size(), 200u);
+    for (const auto& row : kKeyTable) EXPECT_EQ(english[row.nameKey], row.englishName) << row.nameKey;
+}
+
+TEST(KeyNames, EveryNameShownOrListedLeadsBackToItsKeyInAnyCase) {
+    auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (int key = 0; key < kDefaultKeyCount; ++key) {
+        std::vector<std::string> names = OtherKeyNames(key);
+        names.push_back(OnScreenKeyName(key));
+        if (names.back().empty()) continue;
+        for (const std::string& name : names) {
+            EXPECT_EQ(OnScreenKeyFromName(name), key) << name;
+            EXPECT_EQ(OnScreenKeyFromName(upper(name)), key) << name;
+        }
+    }
+    EXPECT_EQ(OtherKeyNames(63), (std::vector<std::string>{"Caps", "CapsLock"}));
+}
+
+TEST(KeyNames, LabelsOfTheKeyboardPictureAreKeyNames) {
+    struct Case {
+        const char* label;
+        int key;
+    };
+    const Case cases[] = {
+        {"Caps", 63}, {"Back", 34}, {"ScrLk", 14}, {"Num", 38}, {"Ent", 118}, {"PrtSc", 13},
+        {"PgUp", 37}, {"PgDn", 58}, {"Ins", 35}, {"Del", 56}, {"Ctrl", 105}, {"Shift", 84},
+        {"Win", 106}, {"Alt", 107}, {"Fn", 110}, {"Menu", 111}, {"\u2190", 113}, {"*", 40},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OnScreenKeyFromName(c.label), c.key) << c.label;
+
+    // Every label of the picture's drawing names some key.
+    const std::string svg = ReadSource("docs/art/keyboard.svg");
+    const std::regex text(R"re(<text[^>]*>([^<]+)</text>)re");
+    int labels = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it, ++labels)
+        EXPECT_TRUE(OnScreenKeyFromName(XmlText((*it)[1]))) << (*it)[1];
+    EXPECT_GT(labels, 100);
+}
+
 TEST(ParseAssignment, GoodInputs) {
     struct Case {
         const char* text;
@@ -65,6 +134,9 @@ TEST(ParseAssignment, GoodInputs) {
         {"key:LWin", {0x20, 0x08, 0x00}},
         {"key:Ctrl+RShift", {0x20, 0x21, 0x00}},
         {"key:=", {0x20, 0x00, 0x2E}},
+        {"key:Left Ctrl+\\", {0x20, 0x01, 0x31}},
+        {"key:right alt+caps", {0x20, 0x40, 0x39}},
+        {"key:Shift++", {0x20, 0x02, 0x57}},
         {"mouse:left", {0x10, 0x01, 0x00}},
         {"mouse:forward", {0x10, 0x10, 0x00}},
         {"media:play", {0x30, 0xCD, 0x00}},
@@ -119,7 +191,9 @@ TEST(FormatAssignment, EveryTableRowRoundTrips) {
         ASSERT_TRUE(parsed.value) << row.nameKey << " -> " << text;
         EXPECT_EQ(parsed.value->bytes, row.bytes) << row.nameKey << " -> " << text;
     }
-    EXPECT_EQ(FormatAssignment({0x20, 0x01, 0x06}), "key:LCtrl+C");
+    EXPECT_EQ(FormatAssignment({0x20, 0x01, 0x06}), "key:Left Ctrl+C");
+    EXPECT_EQ(FormatAssignment({0x20, 0x00, 0x31}), "key:\\");
+    EXPECT_EQ(FormatAssignment({0x20, 0x00, 0x36}), "key:,");
     EXPECT_EQ(FormatAssignment({0xA0, 0x27, 0x01}), "a0 27 01");
     EXPECT_EQ(FormatAssignment({0x20, 0x00, 0x00}), "20 00 00");
 }

@@ -7,6 +7,8 @@
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <json/json.h>
 
 #include <sstream>
@@ -17,7 +19,7 @@ namespace {
 TEST(SimOptions, ValidCommandLines) {
     const std::vector<std::string> args = {
         "--name", "left", "--key-count=104", "--macro-blocks", "2", "--trace", "t.txt",
-        "--state=s.json", "--fault", "noreply@3", "--fault=status=fe@5", "--fault", "delay=40"};
+        "--state=s.json", "--fault", "noreply@3", "--fault=status=fe@5", "--fault", "delay=40", "--fresh"};
     std::string error;
     const auto cl = ParseCommandLine(args, &error);
     ASSERT_TRUE(cl) << error;
@@ -27,6 +29,7 @@ TEST(SimOptions, ValidCommandLines) {
     EXPECT_EQ(cl->options.macroBlocks, 2);
     EXPECT_EQ(cl->options.traceFile, "t.txt");
     EXPECT_EQ(cl->options.stateFile, "s.json");
+    EXPECT_TRUE(cl->options.fresh);
     EXPECT_TRUE(cl->options.faults.For(3).noReply);
     EXPECT_EQ(cl->options.faults.For(5).status, 0xFE);
     EXPECT_EQ(cl->options.faults.DelayMs(), 40);
@@ -38,11 +41,13 @@ TEST(SimOptions, ValidCommandLines) {
     EXPECT_EQ(defaults->options.keyCount, 126);
     EXPECT_EQ(defaults->options.macroBlocks, 32);
     EXPECT_TRUE(defaults->options.faults.Empty());
+    EXPECT_FALSE(defaults->options.fresh);
 }
 
 TEST(SimOptions, InvalidCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
+        {"--fresh=1"},
         {"positional"},
         {"--name"},
         {"--name", ""},
@@ -164,6 +169,19 @@ TEST(SimStateFile, MalformedStateIsRefused) {
     EXPECT_FALSE(ParseStateJson(replaced("\"power\" : \"000000006400\"", "\"power\" : \"0000000064\"")));
     EXPECT_FALSE(ParseStateJson(replaced("\"power\" : \"000000006400\"", "\"power\" : \"00000000640g\"")));
     EXPECT_FALSE(ParseStateJson(replaced("\"active_profile\" : 0", "\"active_profile\" : 2")));
+
+    // Areas that do not fit the keyboard the information block describes.
+    const std::function<void(FirmwareMemory&)> misfits[] = {
+        [](FirmwareMemory& m) { m.keyExtra.pop_back(); },
+        [](FirmwareMemory& m) { m.macros.resize(m.macros.size() - kMacroBlockSize); },
+        [](FirmwareMemory& m) { m.info[info::kMacroBlocks] = 0; m.macros.clear(); },
+        [](FirmwareMemory& m) { m.parameters[param::kActiveProfile] = 5; },
+    };
+    for (const auto& misfit : misfits) {
+        FirmwareMemory m = FactoryMemory();
+        misfit(m);
+        EXPECT_FALSE(ParseStateJson(StateJson(m)));
+    }
 }
 
 TEST(SimStateFile, RewriteReplacesTheFileWhole) {

@@ -143,6 +143,69 @@ TEST_F(SimProcessTest, EndsCleanlyAndRemovesItsSockets) {
     }
 }
 
+TEST_F(SimProcessTest, RestartAfterAKillKeepsTheMemoryUnlessFresh) {
+    const std::vector<std::string> args = {"--name", "kb", "--state", Path("state.json")};
+    auto writeAndRead = [](uint8_t value) -> std::optional<uint8_t> {
+        HidDevice command;
+        if (!command.Open("vhid:kb-if1#4", true, true, true, false)) return std::nullopt;
+        const uint8_t payload[] = {value};
+        if (value && !Exchange(command, MakeRequest(command::kWriteParameters, 1, 42 + 1, payload)))
+            return std::nullopt;
+        const auto effect = Exchange(command, MakeRequest(command::kReadParameters, 1, 42 + 1));
+        if (!effect) return std::nullopt;
+        return (*effect)[kPayloadByte];
+    };
+    ASSERT_TRUE(sim_.Start(args)) << sim_.Error();
+    EXPECT_EQ(sim_.Command("profile 3"), "ok");
+    EXPECT_EQ(writeAndRead(9), 9);  // profile 1's effect, factory 2
+    ASSERT_TRUE(sim_.Signal(SIGKILL));
+    ASSERT_TRUE(sim_.WaitExit(std::chrono::milliseconds(5000)));
+
+    // Started again (over the socket the killed one left): what it held before.
+    ASSERT_TRUE(sim_.Start(args)) << sim_.Error();
+    EXPECT_EQ(writeAndRead(0), 9);
+    const auto state = ReadStateFile(Path("state.json"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->ActiveProfile(), 3);
+    EXPECT_EQ(sim_.Stop(), 0);
+
+    // --fresh: the factory's memory, written over the file.
+    std::vector<std::string> fresh = args;
+    fresh.push_back("--fresh");
+    ASSERT_TRUE(sim_.Start(fresh)) << sim_.Error();
+    EXPECT_EQ(writeAndRead(0), 2);
+    EXPECT_EQ(ReadStateFile(Path("state.json")), FactoryMemory());
+    EXPECT_EQ(sim_.Stop(), 0);
+}
+
+TEST_F(SimProcessTest, StateFileThatDoesNotFitIsLeftAloneAndTheStartFails) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> extraArgs;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not json", "{ half", {}, "unreadable"},
+        {"other key count", StateJson(FactoryMemory(104)), {}, "104 key slots"},
+        {"other macro memory", StateJson(FactoryMemory(126, 2)), {"--key-count", "126"}, "2 macro blocks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFileText(Path("state.json"), c.content);
+        std::vector<std::string> args = {"--name", "kb", "--state", Path("state.json")};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(sim_.Start(args));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sim_.ExitStatus(), 2);
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_NE(err.find("--fresh"), std::string::npos) << err;
+        EXPECT_EQ(test::ReadFileText(Path("state.json")), c.content);
+        EXPECT_TRUE(Gone("kb"));
+    }
+}
+
 TEST_F(SimProcessTest, BadStartsExitWithAnError) {
     struct Case {
         std::vector<std::string> args;

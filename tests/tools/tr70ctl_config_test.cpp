@@ -91,9 +91,11 @@ TEST_F(Tr70ctlConfigTest, VerbsChangeKeyboardAndProfileFile) {
          }},
         {{"key", "set", "0", "20", "00", "04", "--slot", "2"},
          [](const sim::FirmwareMemory& m, const Json::Value& s) {
-             EXPECT_EQ(m.ActiveProfile(), 2);
              EXPECT_EQ(m.SlotBytes(2, 5), (Slot3{0x20, 0x00, 0x04}));
-             EXPECT_EQ(s["KeyList"][0]["Assignment"].asInt(), 0x200004);
+             // Button 2 was used for this command only.
+             EXPECT_EQ(m.ActiveProfile(), 0);
+             EXPECT_EQ(m.SlotBytes(0, 5), (Slot3{0x20, 0x00, 0x29}));
+             EXPECT_EQ(s["KeyList"][0]["Assignment"].asInt(), 0x200029);
          }},
         {{"light", "set", "effect=5", "speed=20", "color=00ff00"},
          [](const sim::FirmwareMemory& m, const Json::Value& s) {
@@ -150,6 +152,7 @@ TEST_F(Tr70ctlConfigTest, BadWordsAreUsageErrorsThatChangeNothing) {
         {{"light", "set", "color=ff00"}, "'ff00'"},
         {{"light", "custom", "A", "Zz"}, "'Zz'"},
         {{"system", "set", "polling=fast"}, "'fast'"},
+        {{"system", "set", "polling=1001"}, "'1001'"},
         {{"profile", "select", "4"}, "'4'"},
     };
     StartKeyboard();
@@ -165,6 +168,49 @@ TEST_F(Tr70ctlConfigTest, BadWordsAreUsageErrorsThatChangeNothing) {
     }
     EXPECT_EQ(keyboard_->RequestCount(), requests);
     EXPECT_EQ(keyboard_->Snapshot(), memory);
+    EXPECT_EQ(Files(), files);
+}
+
+TEST_F(Tr70ctlConfigTest, SlotOptionLeavesTheCurrentButtonAsItWas) {
+    StartKeyboard();
+    ASSERT_EQ(RunCtl({"profile", "select", "1"}).exitCode, 0);
+    const auto result = RunCtl({"key", "set", "A", "key:Z", "--slot", "3"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("in profile 'profile4', button 3"), std::string::npos) << result.out;
+    // The keyboard and the list are back on button 1; the next command works there.
+    EXPECT_EQ(keyboard_->Snapshot().ActiveProfile(), 1);
+    EXPECT_EQ(List()["profileselect"].asInt(), 1);
+    ASSERT_EQ(RunCtl({"key", "set", "A", "key:Y"}).exitCode, 0);
+    const sim::FirmwareMemory m = keyboard_->Snapshot();
+    EXPECT_EQ(m.ActiveProfile(), 1);
+    EXPECT_EQ(m.SlotBytes(3, 101), (Slot3{0x20, 0x00, 0x1D}));  // A sits at slot 101
+    EXPECT_EQ(m.SlotBytes(1, 101), (Slot3{0x20, 0x00, 0x1C}));
+    EXPECT_EQ(m.SlotBytes(0, 101), (Slot3{0x20, 0x00, 0x04}));
+    EXPECT_EQ(Section()["KeyList"][64]["Assignment"].asInt(), 0x20001C);
+}
+
+TEST_F(Tr70ctlConfigTest, ProfileAndMacroListsReadTheFilesWithoutAKeyboard) {
+    WriteMacro(4);
+    StartKeyboard();
+    ASSERT_EQ(RunCtl({"profile", "select", "2"}).exitCode, 0);
+    auto result = RunCtl({"macro", "list"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("macro area: 38 of 4096 bytes"), std::string::npos) << result.out;
+    keyboard_.reset();
+
+    const auto files = Files();
+    result = RunCtl({"profile", "list"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "  0 profile1\n  1 profile2\n* 2 profile3\n  3 profile4\nprofile button: 2\n");
+    result = RunCtl({"macro", "list"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "0 macro_1: 4 events\nmacro area: 38 bytes (no keyboard to compare its memory with)\n");
+    EXPECT_EQ(result.err, "");
+    result = RunCtl({"--json", "macro", "list"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json::Value v = ParseJson(result.out);
+    EXPECT_EQ(v["imageSize"].asInt(), 38);
+    EXPECT_FALSE(v.isMember("memorySize"));
     EXPECT_EQ(Files(), files);
 }
 

@@ -1,5 +1,6 @@
 // The program as real processes: a second start makes the running copy show itself and
-// ends with 0 without touching the user's files; SIGTERM ends the program cleanly.
+// ends with 0 without touching the user's files; a runtime folder that cannot hold the
+// instance lock does not stop the program; SIGTERM ends the program cleanly.
 #include "support/test_env.h"
 #include "ui_test_support.h"
 
@@ -92,6 +93,27 @@ TEST_F(AppProcessTest, SecondStartRaisesTheFirstAndEndsWithZeroTouchingNothing) 
     ASSERT_TRUE(again.waitForFinished(5000));
     EXPECT_EQ(again.exitCode(), 0);
     EXPECT_EQ(againLog.count(kShown), 0) << "--tray starts hidden";
+}
+
+TEST_F(AppProcessTest, UnusableRuntimeFolderStartsTheWindowAndSaysWhy) {
+    const QString file = QString::fromStdString((env.Root() / "not-a-folder").string());
+    WriteFileText(env.Root() / "not-a-folder", "a regular file");
+    QProcessEnvironment e = Environment();
+    e.insert("XDG_RUNTIME_DIR", file + "/run");
+    QProcess app;
+    app.setProcessEnvironment(e);
+    app.start(Program(), {});
+    ASSERT_TRUE(app.waitForStarted());
+    QByteArray log;
+    ASSERT_TRUE(WaitForLines(app, log, kShown, 1)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("zelko-tr70: the instance lock %1/run/").arg(file).toLocal8Bit()))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Not a directory")) << log.toStdString();
+    EXPECT_TRUE(log.contains("starting anyway")) << log.toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(5000));
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 }  // namespace

@@ -47,13 +47,13 @@ TEST_F(SingleInstanceTest, SecondCopyFindsTheLockTakenAndReachesTheFirst) {
     // A socket file left behind by a copy that crashed does not stop the next one.
     WriteFileText(env.RuntimeDir() / "ZELKO TR70 Keyboard", "stale");
     SingleInstance first(Runtime(), "ZELKO TR70 Keyboard");
-    ASSERT_TRUE(first.Acquire());
+    ASSERT_EQ(first.Acquire(), SingleInstance::LockResult::kOwned);
     ASSERT_TRUE(first.Listen());
     std::vector<InstanceMessage> received;
     QObject::connect(&first, &SingleInstance::MessageReceived, [&](const InstanceMessage& m) { received.push_back(m); });
 
     SingleInstance second(Runtime(), "ZELKO TR70 Keyboard");
-    EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(second.Acquire(), SingleInstance::LockResult::kHeldByAnother);
     EXPECT_TRUE(SingleInstance::Send(second.SocketPath(), {InstanceMessageKind::kInstance, 0, 1}, 2000));
     ASSERT_TRUE(WaitFor([&] { return !received.empty(); }));
     EXPECT_EQ(received.front(), (InstanceMessage{InstanceMessageKind::kInstance, 0, 1}));
@@ -63,20 +63,43 @@ TEST_F(SingleInstanceTest, LockIsFreeAgainOnceTheFirstCopyEnds) {
     QDir().mkpath(Runtime());
     {
         SingleInstance first(Runtime(), "P");
-        ASSERT_TRUE(first.Acquire());
+        ASSERT_EQ(first.Acquire(), SingleInstance::LockResult::kOwned);
         ASSERT_TRUE(first.Listen());
     }
     SingleInstance next(Runtime(), "P");
-    EXPECT_TRUE(next.Acquire());
+    EXPECT_EQ(next.Acquire(), SingleInstance::LockResult::kOwned);
     EXPECT_TRUE(next.Listen());
     // Nobody listens on another name: the send gives up after its time.
     EXPECT_FALSE(SingleInstance::Send(Runtime() + "/nobody", {InstanceMessageKind::kInstance, 0, 1}, 150));
 }
 
+TEST_F(SingleInstanceTest, LockThatCannotBeHadIsNotAnotherCopy) {
+    WriteFileText(env.Root() / "file", "a regular file");
+    struct Case {
+        const char* what;
+        QString runtimeDir;
+        const char* reason;
+    };
+    QDir().mkpath(Runtime());
+    QFile::link(Runtime() + "/elsewhere", Runtime() + "/P.lock");  // the lock is never followed
+    const Case cases[] = {
+        {"folder under a regular file", QString::fromStdString((env.Root() / "file" / "run").string()), "Not a directory"},
+        {"missing folder", QString::fromStdString((env.Root() / "missing").string()), "No such file"},
+        {"lock file a symbolic link", Runtime(), "Too many levels"},
+    };
+    for (const Case& c : cases) {
+        SingleInstance instance(c.runtimeDir, "P");
+        EXPECT_EQ(instance.Acquire(), SingleInstance::LockResult::kUnusable) << c.what;
+        EXPECT_TRUE(instance.LockProblem().contains(instance.LockPath())) << instance.LockProblem().toStdString();
+        EXPECT_TRUE(instance.LockProblem().contains(QString::fromLatin1(c.reason))) << instance.LockProblem().toStdString();
+        EXPECT_FALSE(instance.Listen()) << c.what;
+    }
+}
+
 TEST_F(SingleInstanceTest, PeersReceiveBroadcastsAndJunkIsDropped) {
     QDir().mkpath(Runtime());
     SingleInstance app(Runtime(), "P");
-    ASSERT_TRUE(app.Acquire());
+    ASSERT_EQ(app.Acquire(), SingleInstance::LockResult::kOwned);
     ASSERT_TRUE(app.Listen());
     std::vector<InstanceMessage> received;
     QObject::connect(&app, &SingleInstance::MessageReceived, [&](const InstanceMessage& m) { received.push_back(m); });

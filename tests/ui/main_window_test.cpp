@@ -35,7 +35,7 @@ protected:
         store = std::make_unique<SkinStore>(Path("main.ini"));
         QDir().mkpath(QString::fromStdString(env.RuntimeDir().string()));
         instance = std::make_unique<SingleInstance>(QString::fromStdString(env.RuntimeDir().string()), "P");
-        ASSERT_TRUE(instance->Acquire());
+        ASSERT_EQ(instance->Acquire(), SingleInstance::LockResult::kOwned);
         ASSERT_TRUE(instance->Listen());
     }
     void TearDown() override {
@@ -178,10 +178,10 @@ TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms)
     EXPECT_EQ(peer.ReadLine(), "light-control-notify 1 1\n");  // at window start-up
 
     auto* button = window->Find<QAbstractButton>("control_light_status");
-    EXPECT_EQ(button->text(), "控制灯光");
+    EXPECT_EQ(button->text(), "Lighting: on");
     button->click();
     EXPECT_FALSE(window->LightControlFlag());
-    EXPECT_EQ(button->text(), "不控制灯光");
+    EXPECT_EQ(button->text(), "Lighting: off");
     EXPECT_FALSE(Keyboard()->LightControl());
     ASSERT_TRUE(WaitFor([&] { return peer.CanReadLine(); }));
     EXPECT_EQ(peer.ReadLine(), "light-control-notify 1 0\n");
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, LightControlFlagTogglesBroadcastsAndFollowsOtherPrograms)
     peer.Write("light-control-set 2 1\nlight-control-set 1 5\n");  // not valid requests
     peer.Write("light-control-set 1 1\n");
     ASSERT_TRUE(WaitFor([&] { return window->LightControlFlag(); }));
-    EXPECT_EQ(button->text(), "控制灯光");
+    EXPECT_EQ(button->text(), "Lighting: on");
     EXPECT_TRUE(Keyboard()->LightControl());
     QTest::qWait(50);
     EXPECT_FALSE(peer.CanReadLine()) << "a set request must not be answered with a broadcast";
@@ -225,8 +225,14 @@ TEST_F(MainWindowTest, LanguageChoiceRetextsTheWindowAndIsUsedAtTheNextStart) {
     auto* combo = window->Find<QComboBox>("Language_combox");
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(title->text(), "No keyboard connected");
+    auto* lightButton = window->Find<QAbstractButton>("control_light_status");
+    EXPECT_EQ(lightButton->text(), "Lighting: on");
     combo->setCurrentIndex(1);
     EXPECT_EQ(title->text(), "未检测到键盘");
+    EXPECT_EQ(lightButton->text(), "控制灯光");
+    lightButton->click();
+    EXPECT_EQ(lightButton->text(), "不控制灯光");
+    lightButton->click();
     EXPECT_EQ(window->Find<QAbstractButton>("nodevice_ok_btn")->text(), "隐藏到托盘");
     EXPECT_EQ(combo->itemText(0), "English");
     EXPECT_EQ(window->TrayIcon()->ExitAction()->text(), "退出");

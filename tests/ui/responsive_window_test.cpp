@@ -62,7 +62,7 @@ protected:
         store = std::make_unique<SkinStore>(QString::fromStdString((env.Root() / "main.ini").string()));
         QDir().mkpath(QString::fromStdString(env.RuntimeDir().string()));
         instance = std::make_unique<SingleInstance>(QString::fromStdString(env.RuntimeDir().string()), "P");
-        ASSERT_TRUE(instance->Acquire());
+        ASSERT_EQ(instance->Acquire(), SingleInstance::LockResult::kOwned);
     }
     void TearDown() override {
         window.reset();

@@ -2,7 +2,6 @@
 // UI thread, suspend and resume reports.
 #include "support/test_env.h"
 #include "ui/shell/font_loader.h"
-#include "ui/shell/light_control.h"
 #include "ui/shell/sleep_watcher.h"
 #include "ui/shell/ui_call.h"
 #include "ui/shell/workers.h"
@@ -55,8 +54,16 @@ TEST(FontLoader, CaptionFontCoversTheCjkTextsOfTheEnglishWindow) {
               QStringList{QString::fromLatin1(kCaptionFontFamily)});
     const QRawFont raw(path, 14);
     ASSERT_TRUE(raw.isValid());
-    for (const QString& text : {LightControl::Caption(true), LightControl::Caption(false), QStringLiteral("简体中文")})
-        for (const QChar c : text) EXPECT_TRUE(raw.supportsCharacter(c)) << text.toStdString();
+    QFile english(QStringLiteral(TR70_SOURCE_DIR "/i18n/en.ts"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    const QString texts = QString::fromUtf8(english.readAll());
+    int cjk = 0;
+    for (const QChar c : texts) {
+        if (c.script() != QChar::Script_Han) continue;
+        ++cjk;
+        EXPECT_TRUE(raw.supportsCharacter(c)) << QString(c).toStdString();
+    }
+    EXPECT_GT(cjk, 0);
 }
 
 TEST(WorkerSlots, StopAllEndsCooperativeWorkersAndReportsALateOne) {

@@ -4,6 +4,7 @@
 #include "tr70-sim/state_file.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 
 namespace tr70::sim {
@@ -28,9 +29,28 @@ std::string SimKeyboard::ConsumerPath() const {
     return kVirtualPathPrefix + InterfaceName() + "#" + std::to_string(kConsumerCollection);
 }
 
+bool SimKeyboard::LoadState(std::string* error) {
+    std::error_code ec;
+    if (options_.fresh || options_.stateFile.empty() || !std::filesystem::exists(options_.stateFile, ec)) return true;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "state file " + options_.stateFile + ": " + why + " (--fresh starts from factory memory)";
+        return false;
+    };
+    const auto memory = ReadStateFile(options_.stateFile);
+    if (!memory) return fail("unreadable or not a keyboard memory");
+    if (memory->KeyCount() != options_.keyCount || memory->info[info::kMacroBlocks] != options_.macroBlocks)
+        return fail("holds a keyboard of " + std::to_string(memory->KeyCount()) + " key slots and " +
+                    std::to_string(memory->info[info::kMacroBlocks]) + " macro blocks, not " +
+                    std::to_string(options_.keyCount) + " and " + std::to_string(options_.macroBlocks));
+    std::lock_guard lock(memoryMutex_);
+    firmware_ = Firmware(*memory);
+    return true;
+}
+
 bool SimKeyboard::Start(std::string* error) {
     {
         std::lock_guard lock(lifecycleMutex_);
+        if (!LoadState(error)) return false;
         if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile, error)) return false;
         if (!options_.stateFile.empty()) {
             std::lock_guard stateLock(stateFileMutex_);

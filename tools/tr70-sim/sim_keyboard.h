@@ -35,8 +35,11 @@ public:
     SimKeyboard(const SimKeyboard&) = delete;
     SimKeyboard& operator=(const SimKeyboard&) = delete;
 
-    // Opens the trace, writes the state file and plugs the interface. False with a
-    // reason in *error; a failed Start leaves nothing plugged.
+    // Takes the memory from the state file when it exists (unless options.fresh),
+    // opens the trace, writes the state file and plugs the interface. False with a
+    // reason in *error (among them a state file that cannot be read, or that holds a
+    // keyboard of another key count or macro size); a failed Start leaves nothing
+    // plugged and the state file untouched.
     bool Start(std::string* error = nullptr);
     // Unplugs (sockets and sidecar removed) and closes the trace. Idempotent.
     void Stop();
@@ -69,6 +72,8 @@ private:
     // Waits the reply delay; false when an unplug cut it short.
     bool WaitReplyDelay();
     void SaveState();
+    // The memory of an existing state file; true when there is none to take.
+    bool LoadState(std::string* error);
 
     SimOptions options_;
     TraceLog trace_;

@@ -35,7 +35,9 @@ std::string UsageText() {
            "  --key-count N        key slots reported by the keyboard, 1-255 (default 126)\n"
            "  --macro-blocks N     macro memory in 128-byte blocks, 1-255 (default 32)\n"
            "  --trace FILE         log every vendor report: REQ/REP/NTF and hex bytes\n"
-           "  --state FILE         keep FILE up to date with the keyboard memory (JSON)\n"
+           "  --state FILE         keep FILE up to date with the keyboard memory (JSON); an\n"
+           "                       existing FILE is the memory to start from\n"
+           "  --fresh              start from factory memory even when the state file exists\n"
            "  --fault SPEC         noreply@N, status=fe@N, status=ff@N, echo@N, delay=MS\n"
            "                       (repeatable; N counts vendor requests from 1)\n"
            "  --help               show this text\n"
@@ -62,6 +64,10 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args, s
         }
         if (option == "--help" || option == "-h") {
             result.help = true;
+            continue;
+        }
+        if (option == "--fresh" && !value) {
+            o.fresh = true;
             continue;
         }
         const bool takesValue = option == "--name" || option == "--key-count" ||

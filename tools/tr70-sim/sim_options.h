@@ -18,6 +18,9 @@ struct SimOptions {
     int macroBlocks = kDefaultMacroBlocks;  // information block byte 6, 1-255
     std::string traceFile;                  // empty: no trace
     std::string stateFile;                  // empty: no state file
+    // With a state file that exists: false starts from the memory it holds (a keyboard
+    // plugged in again), true from factory memory, replacing the file.
+    bool fresh = false;
     FaultPlan faults;
 };
 

@@ -107,6 +107,11 @@ std::optional<FirmwareMemory> ParseStateJson(const std::string& text) {
     m.shortArea = *shortArea;
     if (!root["active_profile"].isInt() || root["active_profile"].asInt() != m.ActiveProfile())
         return std::nullopt;
+    // The areas must be those of the keyboard the information block describes.
+    const int macroBlocks = m.info[info::kMacroBlocks];
+    if (m.KeyCount() < 1 || m.keyExtra.size() != size_t(m.KeyCount()) || macroBlocks < 1 ||
+        m.macros.size() != size_t(macroBlocks) * kMacroBlockSize || m.ActiveProfile() >= kProfileCount)
+        return std::nullopt;
     return m;
 }
 

@@ -20,7 +20,9 @@ namespace tr70::sim {
 std::string StateJson(const FirmwareMemory& memory);
 bool WriteStateFile(const std::string& path, const FirmwareMemory& memory, std::string* error);
 
-// Reads a state file back (for tests and tools). Nullopt when it is missing or malformed.
+// Reads a state file back (at start, unless --fresh, and for tests and tools). Nullopt
+// when it is missing or malformed, or its areas do not fit the information block (key
+// extra block of key count bytes, macro area of the macro blocks, active profile 0-4).
 std::optional<FirmwareMemory> ReadStateFile(const std::string& path);
 std::optional<FirmwareMemory> ParseStateJson(const std::string& text);
 

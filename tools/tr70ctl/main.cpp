@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     size_t used = 0;
     const Verb* verb = FindVerb(args, &used);
     if (!verb) {
-        std::fprintf(stderr, "tr70ctl: unknown verb '%s'\n%s", args[0].c_str(), UsageText().c_str());
+        ReportUnknownVerb(args);
         return kExitUsage;
     }
     if (global->trace) tr70::SetTraceEnabled(true);

@@ -19,6 +19,7 @@ void Output::Emit(const Json::Value& value) {
 }
 
 void Output::Error(const std::string& text) {
+    if (quiet_) return;
     std::fprintf(stderr, "tr70ctl: %s\n", text.c_str());
     std::fflush(stderr);
 }

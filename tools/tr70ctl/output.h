@@ -14,7 +14,8 @@ namespace tr70::ctl {
 
 class Output {
 public:
-    explicit Output(bool json) : json_(json) {}
+    // A quiet output drops its errors: for probes whose failure is not the user's concern.
+    explicit Output(bool json, bool quiet = false) : json_(json), quiet_(quiet) {}
     bool Json() const { return json_; }
 
     void Line(const std::string& text);
@@ -24,6 +25,7 @@ public:
 
 private:
     bool json_;
+    bool quiet_;
 };
 
 // "0a 1b 2c ..." with a line break after every `perLine` bytes (0: one line).

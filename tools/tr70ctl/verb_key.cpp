@@ -100,7 +100,11 @@ int RunKeySet(VerbContext& context) {
     KeyboardSession session(context.out);
     if (const int code = session.Open(context.global); code != kExitOk) return code;
     CVantorKeyboardDevice& device = session.Device();
-    if (slot) {
+    // --slot reaches past the current profile for this command only: the button in use
+    // before is selected again afterwards.
+    const int previousSlot = device.Profiles().slot;
+    const bool otherSlot = slot && *slot != previousSlot;
+    if (otherSlot) {
         if (const int code = session.MacroResult(device.SelectProfileButton(int(*slot))); code != kExitOk) return code;
     }
     const std::vector<KeyAssignment> list = device.KeyList();
@@ -110,11 +114,14 @@ int RunKeySet(VerbContext& context) {
     }
     const KeyCode& defaults = list[size_t(*key)].defaults;
     const KeyBytes chosen = parsed.value->useDefault ? KeyBytes{defaults.type, defaults.value1, defaults.value2} : bytes;
-    if (const KeyApplyResult result = device.ApplyKeyAssignment(*key, chosen); result != KeyApplyResult::kApplied) {
-        context.out.Error(RefusalText(result, *key));
-        return kExitNotWritten;
-    }
-    return SaveAndReport(context, session, {*key});
+    const KeyApplyResult result = device.ApplyKeyAssignment(*key, chosen);
+    int code = kExitNotWritten;
+    if (result == KeyApplyResult::kApplied) code = SaveAndReport(context, session, {*key});
+    else context.out.Error(RefusalText(result, *key));
+    if (!otherSlot) return code;
+    const int restored = session.MacroResult(device.SelectProfileButton(previousSlot));
+    if (code != kExitOk || restored != kExitOk) return code != kExitOk ? code : restored;
+    return session.Finish("profile button " + std::to_string(previousSlot));
 }
 
 int RunKeyReset(VerbContext& context) {
@@ -159,7 +166,8 @@ int RunKeyReset(VerbContext& context) {
 }
 
 const VerbRegistration kKeySet{{"key set", "key set KEY ASSIGNMENT [--slot N]",
-                                "assign a key in the current profile (or button N's) and save it to the keyboard",
+                                "assign a key in the current profile (or, for this command only, profile button N's) "
+                                "and save it to the keyboard",
                                 RunKeySet}};
 const VerbRegistration kKeyReset{{"key reset", "key reset KEY|all",
                                   "give a key (or every key) its default assignment and save it to the keyboard",

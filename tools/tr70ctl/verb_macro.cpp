@@ -1,10 +1,12 @@
 // macro list / sync: the macro library and the keyboard's macro memory.
 
+#include "model/macro_image.h"
 #include "profile/data_folders.h"
 #include "profile/json_file.h"
 #include "profile/macro_event.h"
 #include "profile/macro_library.h"
 #include "tr70ctl/exit_codes.h"
+#include "tr70ctl/keyboard_access.h"
 #include "tr70ctl/keyboard_session.h"
 #include "tr70ctl/verb_table.h"
 
@@ -21,15 +23,24 @@ bool LoadLibrary(CMacroLibrary& library, const std::filesystem::path& folder, Ou
     return false;
 }
 
+// The keyboard's macro memory size when a keyboard answers; nullopt otherwise.
+std::optional<size_t> KeyboardMacroMemory(const GlobalOptions& global) {
+    CommandChannel channel;
+    Output quiet(false, true);
+    if (OpenKeyboard(global, channel, quiet) != kExitOk) return std::nullopt;
+    std::array<uint8_t, CommandChannel::kDeviceInfoSize> info{};
+    if (RunFramed(channel, true, [&] { return channel.ReadDeviceInfo(info); }) != kCommandOk) return std::nullopt;
+    return MacroMemorySize(info[CVantorKeyboardDevice::kMacroBlocksByte]);
+}
+
+// Reads the library files; the keyboard, when one answers, only tells its memory size.
 int RunMacroList(VerbContext& context) {
     if (!context.args.Finish(0, 0)) return kExitUsage;
-    KeyboardSession session(context.out);
-    if (const int code = session.Open(context.global); code != kExitOk) return code;
-    const std::filesystem::path folder = session.Device().Folders().deviceFolder;
+    const std::filesystem::path folder = KeyboardFolders::Standard().deviceFolder;
     CMacroLibrary library;
     if (!LoadLibrary(library, folder, context.out)) return kExitDataFile;
     const size_t size = MacroLibraryImageSize(folder);
-    const size_t memory = session.Device().MacroMemorySize();
+    const std::optional<size_t> memory = KeyboardMacroMemory(context.global);
 
     Json::Value v;
     v["macros"] = Json::arrayValue;
@@ -46,13 +57,17 @@ int RunMacroList(VerbContext& context) {
             context.out.Line(std::to_string(i) + " " + entry.name + ": " + std::to_string(events) + " events");
     }
     v["imageSize"] = Json::UInt(size);
-    v["memorySize"] = Json::UInt(memory);
-    v["fits"] = size <= memory;
+    if (memory) {
+        v["memorySize"] = Json::UInt(*memory);
+        v["fits"] = size <= *memory;
+    }
     if (context.out.Json())
         context.out.Emit(v);
+    else if (memory)
+        context.out.Line("macro area: " + std::to_string(size) + " of " + std::to_string(*memory) + " bytes" +
+                         (size <= *memory ? "" : " (does not fit)"));
     else
-        context.out.Line("macro area: " + std::to_string(size) + " of " + std::to_string(memory) + " bytes" +
-                         (size <= memory ? "" : " (does not fit)"));
+        context.out.Line("macro area: " + std::to_string(size) + " bytes (no keyboard to compare its memory with)");
     return kExitOk;
 }
 
@@ -79,7 +94,8 @@ int RunMacroSync(VerbContext& context) {
     return code;
 }
 
-const VerbRegistration kMacroList{{"macro list", "macro list", "the macro library and how much of the macro memory it needs",
+const VerbRegistration kMacroList{{"macro list", "macro list",
+                                   "the macro library and how much of the macro memory it needs (no keyboard needed)",
                                    RunMacroList}};
 const VerbRegistration kMacroSync{{"macro sync", "macro sync", "write the macro library into the keyboard",
                                    RunMacroSync}};

@@ -1,10 +1,13 @@
 // profile list / select / reset: the profiles of the configurator and the keyboard's
 // four on-board slots.
 
+#include "profile/profile_list.h"
 #include "tr70ctl/config_args.h"
 #include "tr70ctl/exit_codes.h"
 #include "tr70ctl/keyboard_session.h"
 #include "tr70ctl/verb_table.h"
+
+#include <cstring>
 
 namespace tr70::ctl {
 namespace {
@@ -26,11 +29,27 @@ void ReportProfiles(Output& out, const ProfilesView& view) {
     out.Line("profile button: " + std::to_string(view.slot));
 }
 
+// Reads the profile list as the configurator keeps it; the keyboard is not asked.
 int RunProfileList(VerbContext& context) {
     if (!context.args.Finish(0, 0)) return kExitUsage;
-    KeyboardSession session(context.out);
-    if (const int code = session.Open(context.global); code != kExitOk) return code;
-    ReportProfiles(context.out, session.Device().Profiles());
+    const KeyboardFolders folders = KeyboardFolders::Standard();
+    CProfileList list;
+    list.SetDeviceType(kDeviceTypeKeyboard);
+    list.SetFolders(folders.deviceFolder, folders.defaultProfile);
+    list.InitProfiles();
+    if (list.ListStatus() == ProfileListStatus::kUnreadable) {
+        context.out.Error("cannot read the profile list " + list.ListPath().string() + ": " +
+                          std::strerror(list.ListError()) + "; nothing was changed");
+        return kExitDataFile;
+    }
+    ProfilesView view;
+    view.names = list.Names();
+    view.selected = list.GetSelectedIndex();
+    view.slot = list.CurrentProfileSlot();
+    view.currentId = list.GetCurrentProfileId();
+    if (view.selected >= 0 && size_t(view.selected) < view.names.size())
+        view.currentName = view.names[size_t(view.selected)];
+    ReportProfiles(context.out, view);
     return kExitOk;
 }
 
@@ -63,7 +82,9 @@ int RunProfileReset(VerbContext& context) {
     return session.Finish("profile reset");
 }
 
-const VerbRegistration kProfileList{{"profile list", "profile list", "the profiles and the current one", RunProfileList}};
+const VerbRegistration kProfileList{{"profile list", "profile list",
+                                     "the profiles and the current one, from the files (no keyboard needed)",
+                                     RunProfileList}};
 const VerbRegistration kProfileSelect{{"profile select", "profile select SLOT",
                                        "profile button SLOT (0-3): make its profile current and write it to the keyboard",
                                        RunProfileSelect}};

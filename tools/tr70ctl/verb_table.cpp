@@ -3,6 +3,7 @@
 #include "tr70ctl/exit_codes.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tr70::ctl {
 namespace {
@@ -47,6 +48,32 @@ std::vector<Verb> AllVerbs() {
     return verbs;
 }
 
+std::vector<Verb> SubVerbsOf(const std::string& word) {
+    std::vector<Verb> verbs;
+    for (const Verb& verb : AllVerbs())
+        if (std::string(verb.name).starts_with(word + " ")) verbs.push_back(verb);
+    return verbs;
+}
+
+void ReportUnknownVerb(const std::vector<std::string>& words) {
+    const std::vector<Verb> group = words.empty() ? std::vector<Verb>{} : SubVerbsOf(words[0]);
+    if (group.empty()) {
+        const std::string word = words.empty() ? std::string() : words[0];
+        std::fprintf(stderr, "tr70ctl: unknown verb '%s'\n%s", word.c_str(), UsageText().c_str());
+        return;
+    }
+    std::string names;
+    for (const Verb& verb : group) {
+        if (!names.empty()) names += ", ";
+        names += std::string(verb.name).substr(words[0].size() + 1);
+    }
+    std::string text = words.size() < 2 ? "'" + words[0] + "' needs a sub-verb: " + names
+                                         : "unknown sub-verb '" + words[1] + "' of '" + words[0] + "' (" + names + ")";
+    text += "\nusage:";
+    for (const Verb& verb : group) text += std::string("\n  tr70ctl ") + verb.synopsis + "\n      " + verb.summary;
+    std::fprintf(stderr, "tr70ctl: %s\n", text.c_str());
+}
+
 std::string UsageText() {
     std::string text =
         "usage: tr70ctl [--device PATH] [--json] [--trace] VERB [ARGS]\n"
@@ -76,6 +103,8 @@ std::string UsageText() {
     }
     text +=
         "\n"
+        "KEY is an on-screen key's number or name (tr70ctl help keys), ASSIGNMENT what it\n"
+        "does (tr70ctl help assign), effect=N a lighting effect (tr70ctl help effects).\n"
         "HEX is hexadecimal bytes (spaces, ':' and ',' allowed) or @FILE holding them.\n"
         "Reads and writes are framed by BeginTransfer/EndTransfer unless --no-frame.\n"
         "\n"

@@ -41,6 +41,12 @@ struct VerbRegistration {
 const Verb* FindVerb(const std::vector<std::string>& words, size_t* used);
 // Every registered verb, sorted by name.
 std::vector<Verb> AllVerbs();
+// The verbs whose first word is `word` and that have a second one ("light" ->
+// "light custom", "light off", ...), sorted by name; empty when there are none.
+std::vector<Verb> SubVerbsOf(const std::string& word);
+// Tells the user (stderr) that `words` name no verb: the sub-verbs of a verb group
+// and their usage, or the whole usage text for an unknown first word.
+void ReportUnknownVerb(const std::vector<std::string>& words);
 
 std::string UsageText();
 

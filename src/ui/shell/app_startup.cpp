@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+
 namespace tr70 {
 
 namespace {
@@ -46,10 +48,20 @@ QString ScreenshotPath(int argc, char** argv) {
 int RunApplication(int argc, char** argv) {
     if (const auto done = HandleCommandLine(argc, argv)) return *done;
     SingleInstance instance(RuntimeDir(), Product());
-    if (!instance.Acquire()) {
+    switch (instance.Acquire()) {
+    case SingleInstance::LockResult::kOwned:
+        break;
+    case SingleInstance::LockResult::kHeldByAnother:
         Trace(QStringLiteral("another copy runs: asking it to show itself"));
         SingleInstance::Send(instance.SocketPath(), {InstanceMessageKind::kInstance, 0, 1});
         return 0;
+    case SingleInstance::LockResult::kUnusable:
+        // Whether another copy runs is unknown: better two windows than none.
+        std::fprintf(stderr,
+                     "zelko-tr70: %s\nzelko-tr70: starting anyway; other programs cannot reach this one, and a "
+                     "second start opens a second window\n",
+                     instance.LockProblem().toLocal8Bit().constData());
+        break;
     }
 
     QApplication app(argc, argv);

@@ -2,8 +2,8 @@
 
 namespace tr70 {
 
-QString LightControl::Caption(bool flag) {
-    return flag ? QStringLiteral("控制灯光") : QStringLiteral("不控制灯光");
+QString LightControl::CaptionKey(bool flag) {
+    return QString::fromLatin1(flag ? QT_TRID_NOOP("control_light_on_text") : QT_TRID_NOOP("control_light_off_text"));
 }
 
 std::optional<bool> LightControl::FromSetMessage(qint64 wParam, qint64 lParam) {

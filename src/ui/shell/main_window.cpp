@@ -107,7 +107,7 @@ void CMainWnd::InitWindow() {
 
     SetPlainText(FindControl(QStringLiteral("version_label")), QStringLiteral("v" TR70_VERSION));
     if (QWidget* button = FindControl(QStringLiteral("control_light_status")))
-        SetPlainText(button, LightControl::Caption(lightControl_.Flag()));
+        SetTextKey(button, LightControl::CaptionKey(lightControl_.Flag()));
     for (const char* hidden : {"gamemodebtn", "cloudbtn", "smarteyesbtn", "restorebtn"})
         if (QWidget* w = FindControl(QString::fromLatin1(hidden))) w->setVisible(false);
 }
@@ -219,7 +219,7 @@ void CMainWnd::SetLightControl(bool flag, bool broadcast) {
     lightControl_.Set(flag);
     if (broadcast && services_.instance)
         services_.instance->Broadcast({InstanceMessageKind::kLightControlNotify, 1, flag ? 1 : 0});
-    SetPlainText(FindControl(QStringLiteral("control_light_status")), LightControl::Caption(flag));
+    SetTextKey(FindControl(QStringLiteral("control_light_status")), LightControl::CaptionKey(flag));
     if (devices_) devices_->ForEachDevice([flag](DeviceObject& d) { d.SetLightControl(flag); });
 }
 

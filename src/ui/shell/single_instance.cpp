@@ -63,20 +63,27 @@ SingleInstance::~SingleInstance() {
 QString SingleInstance::SocketPath() const { return QDir(runtimeDir_).filePath(name_); }
 QString SingleInstance::LockPath() const { return QDir(runtimeDir_).filePath(name_ + ".lock"); }
 
-bool SingleInstance::Acquire() {
-    if (lockFd_ >= 0) return true;
+SingleInstance::LockResult SingleInstance::Acquire() {
+    if (lockFd_ >= 0) return LockResult::kOwned;
+    lockProblem_.clear();
+    auto unusable = [this](const char* what) {
+        lockProblem_ = QStringLiteral("the instance lock %1 cannot be %2: %3")
+                           .arg(LockPath(), QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
+        Trace(lockProblem_);
+        return LockResult::kUnusable;
+    };
     const QByteArray path = QFile::encodeName(LockPath());
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        Trace(QStringLiteral("instance lock cannot be opened: %1").arg(LockPath()));
-        return false;
-    }
+    if (fd < 0) return unusable("opened");
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        errno = error;
+        if (error == EWOULDBLOCK) return LockResult::kHeldByAnother;
+        return unusable("taken");
     }
     lockFd_ = fd;
-    return true;
+    return LockResult::kOwned;
 }
 
 bool SingleInstance::Listen() {

@@ -2,7 +2,8 @@
 // One running copy per user. The first copy takes an exclusive lock on
 // "<runtime folder>/<ProductName>.lock" and listens on the local socket
 // "<runtime folder>/<ProductName>"; a later copy finds the lock taken, sends the
-// "instance" message on the socket and ends. The socket also carries the messages of
+// "instance" message on the socket and ends. A lock that cannot be opened or taken
+// for another reason (an unusable runtime folder) says nothing about other copies. The socket also carries the messages of
 // instance_messages.h both ways: peers that stay connected receive every Broadcast.
 // Plain Unix sockets watched by the event loop (no Qt network module to load).
 
@@ -24,8 +25,15 @@ public:
     SingleInstance(QString runtimeDir, QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock; false when another copy holds it.
-    bool Acquire();
+    enum class LockResult {
+        kOwned,          // this copy holds the lock
+        kHeldByAnother,  // another copy runs
+        kUnusable,       // no lock to be had (LockProblem() says why): nothing known of others
+    };
+    // Takes the lock.
+    LockResult Acquire();
+    // Why the last Acquire found the lock unusable: the lock file and the system's reason.
+    const QString& LockProblem() const { return lockProblem_; }
     // Starts listening (after Acquire); false when the socket cannot be created.
     bool Listen();
     // Sends a message to every connected peer (a peer that does not read loses it).
@@ -52,6 +60,7 @@ private:
     QString runtimeDir_;
     QString name_;
     int lockFd_ = -1;
+    QString lockProblem_;
     int listenFd_ = -1;
     QSocketNotifier* listenNotifier_ = nullptr;
     std::vector<std::unique_ptr<Peer>> peers_;
