@@ -65,7 +65,7 @@ TEST_F(Tr70ctlWordsTest, UnknownSubVerbsAndHelpTopics) {
          {"xiegang", "Caplk", "<"}},
         {{"help", "assign"}, 0, {"key:Ctrl+C", "macro:N:repeat=COUNT", "media NAME: play, stop", "system NAME: power"},
          {}},
-        {{"help", "effects"}, 0, {"   22  Custom\n", "   25  Checkerboard\n"}, {}},
+        {{"help", "effects"}, 0, {"   22  Custom\n", "   23  Equaliser\n"}, {"   24  "}},
         {{"help", "nonsense"}, 1, {"no help on 'nonsense' (keys, effects, assign)"}, {}},
     };
     for (const Case& c : cases) {
@@ -88,12 +88,14 @@ TEST_F(Tr70ctlWordsTest, EffectNamesAreTheLightingPanelsEnglishTexts) {
     ASSERT_EQ(result.exitCode, 0);
     int effects = 0;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), message); it != std::sregex_iterator(); ++it) {
+        const int effect = std::stoi((*it)[1]);
+        if (effect > 23) continue;  // the preview's own effects: the keyboard runs 0-23
         char line[64];
-        std::snprintf(line, sizeof line, "%5d  %s", std::stoi((*it)[1]), std::string((*it)[2]).c_str());
+        std::snprintf(line, sizeof line, "%5d  %s", effect, std::string((*it)[2]).c_str());
         EXPECT_NE(result.out.find(line), std::string::npos) << line;
         ++effects;
     }
-    EXPECT_EQ(effects, 26);
+    EXPECT_EQ(effects, 24);
 }
 
 TEST_F(Tr70ctlWordsTest, KeysAreNamedAsTheWindowShowsThem) {

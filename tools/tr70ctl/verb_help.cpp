@@ -2,6 +2,7 @@
 // which the usage text only points to.
 
 #include "model/key_names.h"
+#include "model/parameter_block.h"
 #include "tr70ctl/exit_codes.h"
 #include "tr70ctl/verb_table.h"
 
@@ -10,15 +11,15 @@
 namespace tr70::ctl {
 namespace {
 
-// The lighting effects by number, with the English names the lighting panel shows.
+// The lighting effects the keyboard runs, by number, with the English names the
+// lighting panel shows.
 constexpr const char* kEffectNames[] = {
     "Stored effect", "Wave",        "Light sweep",    "Ring pulse",      "Comet",       "Twinkle",
     "Breathing",     "Spectrum cycle", "Reactive",    "Ripple",          "Crosshair",   "Rain",
     "Snake",         "Swirl",       "Fill",           "Rainbow rings",   "Row burst",   "Heartbeat",
     "Aurora",        "Vertical wave", "Scanner",      "Random colours",  "Custom",      "Equaliser",
-    "Stored effect 2", "Checkerboard",
 };
-constexpr int kHiddenEffect = 24;  // the lighting panel does not offer it
+static_assert(std::size(kEffectNames) == kMaxWireEffect + 1, "one name per effect the keyboard runs");
 
 std::string Joined(const std::vector<std::string_view>& words, const char* separator) {
     std::string text;
@@ -76,12 +77,11 @@ int HelpEffects(Output& out) {
         return kExitOk;
     }
     out.Line("light set effect=N: the lighting effect by number. Effect 22 colours every key on its own");
-    out.Line("(light custom KEY... --color RRGGBB); 0 and 24 play the profile's stored effect steps.");
-    for (int effect = 0; effect < int(std::size(kEffectNames)); ++effect) {
+    out.Line("(light custom KEY... --color RRGGBB). The keyboard runs effects 0-23.");
+    for (int effect = 0; effect <= kMaxWireEffect; ++effect) {
         char number[8];
         std::snprintf(number, sizeof number, "%5d  ", effect);
-        out.Line(number + std::string(kEffectNames[effect]) +
-                 (effect == kHiddenEffect ? " (not offered by the lighting panel)" : ""));
+        out.Line(number + std::string(kEffectNames[effect]));
     }
     return kExitOk;
 }
