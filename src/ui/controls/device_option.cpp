@@ -81,6 +81,7 @@ void CDeviceOptionUI::SetDevice(int deviceType, const QString& skinDir, bool har
     prefix_ = ImagePrefix(deviceType, hardPad);
     skinDir_ = skinDir;
     SetTextKey(name_, prefix_ + QStringLiteral("_device_name_text"));
+    SetToolTipKey(option_, prefix_ + QStringLiteral("_device_name_text"));
     UpdateImages();
 }
 

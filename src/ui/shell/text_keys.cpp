@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,10 +29,23 @@ QString CurrentText(const QWidget* w) {
     return {};
 }
 
+// What a screen reader announces for a control: its text, else its tip (icon buttons,
+// combo boxes).
+void NameForScreenReaders(QWidget* w) {
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSlider*>(w) &&
+        !qobject_cast<QLineEdit*>(w))
+        return;
+    QString name;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) name = button->text();
+    if (name.isEmpty()) name = w->toolTip();
+    if (!name.isEmpty()) w->setAccessibleName(name);
+}
+
 void ShowText(QWidget* w, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(text);
+    NameForScreenReaders(w);
 }
 
 bool HoldsText(const QWidget* w) {
@@ -71,6 +85,7 @@ void ShowWidget(QWidget* w) {
     for (QAction* action : w->actions()) {
         if (const QString key = action->property(kTextKey).toString(); !key.isEmpty()) action->setText(TextOf(key));
     }
+    NameForScreenReaders(w);
 }
 
 }  // namespace
@@ -105,6 +120,13 @@ void SetTextKey(QWidget* control, const QString& key) {
     control->setProperty(kPlainText, false);
     control->setProperty(kTextKey, key);
     ShowText(control, TextOf(key));
+}
+
+void SetToolTipKey(QWidget* control, const QString& key) {
+    if (!control) return;
+    control->setProperty(kToolTipKey, key);
+    control->setToolTip(TextOf(key));
+    NameForScreenReaders(control);
 }
 
 void SetPlainText(QWidget* control, const QString& text) {

@@ -33,6 +33,9 @@ void RetextAll();
 
 // A key as the text of a control (the resource-text flag on).
 void SetTextKey(QWidget* control, const QString& key);
+// Gives `control` the tip of text key `key`, kept in the current language (and, for an
+// icon button, the name a screen reader announces).
+void SetToolTipKey(QWidget* control, const QString& key);
 // A finished text that no language change touches (the resource-text flag off).
 void SetPlainText(QWidget* control, const QString& text);
 QString TextKeyOf(const QWidget* control);

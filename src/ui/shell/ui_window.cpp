@@ -9,10 +9,14 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <map>
+#include <vector>
 
 namespace tr70 {
 
@@ -58,6 +62,7 @@ bool UiWindow::Build() {
             if (!image.isEmpty()) w->setProperty(property, context_.resources.ImagePath(image));
         }
     }
+    ReachExclusiveButtonsByTab();
     BindTexts(this);
     ApplyFonts(this, context_.language.Fonts());
     bridge_->Attach(this);
@@ -70,6 +75,42 @@ bool UiWindow::Build() {
 }
 
 QWidget* UiWindow::CreateControl(const QString&, QWidget*) { return nullptr; }
+
+void UiWindow::ReachExclusiveButtonsByTab() {
+    // The toolkit lets Tab stop only at the checked one of exclusive buttons (the others
+    // by arrow keys). The rows of tabs keep their one-of behaviour here instead, so Tab
+    // reaches every tab.
+    std::map<QWidget*, std::vector<QAbstractButton*>> rows;
+    for (auto* button : findChildren<QAbstractButton*>()) {
+        if (!button->autoExclusive() || !button->isCheckable()) continue;
+        button->setAutoExclusive(false);
+        rows[button->parentWidget()].push_back(button);
+    }
+    for (const auto& [parent, row] : rows) {
+        for (QAbstractButton* button : row) {
+            connect(button, &QAbstractButton::toggled, button, [button, row](bool on) {
+                if (!on) return;
+                for (QAbstractButton* other : row)
+                    if (other != button) other->setChecked(false);
+            });
+            // A click on the checked one leaves it checked, as in an exclusive group.
+            connect(button, &QAbstractButton::clicked, button, [button](bool on) {
+                if (!on) button->setChecked(true);
+            });
+        }
+    }
+}
+
+void UiWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (enter && button && button->isEnabled() && button->isVisible()) {
+        button->animateClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 QWidget* UiWindow::FindControl(const QString& name) const {
     if (name.isEmpty()) return nullptr;

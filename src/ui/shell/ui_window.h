@@ -49,12 +49,15 @@ protected:
     virtual QWidget* CreateControl(const QString& className, QWidget* parent);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter and Return activate the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     // Ends every notification to this window; derived windows call it first thing in
     // their destructors.
     void StopNotifications();
 
 private:
     void WatchCaptions();
+    void ReachExclusiveButtonsByTab();
 
     UiContext context_;
     QString layout_;
