@@ -911,6 +911,14 @@
         <source>The profile list (ProfileList.ini in the configurator's data folder) cannot be read, so no profile is shown and nothing was changed. Check the file's permissions, then start the configurator again.</source>
         <translation>The profile list (ProfileList.ini in the configurator's data folder) cannot be read, so no profile is shown and nothing was changed. Check the file's permissions, then start the configurator again.</translation>
     </message>
+    <message id="message_profile_not_saved">
+        <source>The profile file %s could not be written (full disk, read-only file or folder, or files of another user). The keyboard has the change, the file does not.</source>
+        <translation>The profile file %s could not be written (full disk, read-only file or folder, or files of another user). The keyboard has the change, the file does not.</translation>
+    </message>
+    <message id="message_profile_not_saved_nor_sent">
+        <source>The profile file %s could not be written (full disk, read-only file or folder, or files of another user). Nothing was changed on the keyboard.</source>
+        <translation>The profile file %s could not be written (full disk, read-only file or folder, or files of another user). Nothing was changed on the keyboard.</translation>
+    </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
         <translation>The macros do not fit into the keyboard: %d events too many.</translation>

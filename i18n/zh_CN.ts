@@ -911,6 +911,14 @@
         <source>The profile list (ProfileList.ini in the configurator's data folder) cannot be read, so no profile is shown and nothing was changed. Check the file's permissions, then start the configurator again.</source>
         <translation>无法读取配置列表（配置程序数据文件夹中的 ProfileList.ini），因此未显示任何配置，也未做任何更改。请检查该文件的权限后重新启动配置程序。</translation>
     </message>
+    <message id="message_profile_not_saved">
+        <source>The profile file %s could not be written (full disk, read-only file or folder, or files of another user). The keyboard has the change, the file does not.</source>
+        <translation>无法写入配置文件 %s（磁盘已满、文件或文件夹只读，或属于其他用户）。键盘已有此更改，但文件中没有。</translation>
+    </message>
+    <message id="message_profile_not_saved_nor_sent">
+        <source>The profile file %s could not be written (full disk, read-only file or folder, or files of another user). Nothing was changed on the keyboard.</source>
+        <translation>无法写入配置文件 %s（磁盘已满、文件或文件夹只读，或属于其他用户）。键盘未做任何更改。</translation>
+    </message>
     <message id="message_text_16">
         <source>The macros do not fit into the keyboard: %d events too many.</source>
         <translation>宏超出键盘存储空间：多出 %d 个事件。</translation>

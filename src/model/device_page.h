@@ -76,6 +76,7 @@ struct PowerStatus {
 struct PageMessage {
     std::string textKey;           // "message_text_7", "message_text_16", ...
     std::optional<int> argument;   // "message_text_16": macro events too many
+    std::string detail{};          // fills "%s" (a file name)
 
     friend bool operator==(const PageMessage&, const PageMessage&) = default;
 };
@@ -83,6 +84,10 @@ struct PageMessage {
 inline constexpr const char* kMessageMacroPackFailed = "message_text_7";
 inline constexpr const char* kMessageMacrosTooLarge = "message_text_16";
 inline constexpr const char* kMessageProfileListUnreadable = "message_profile_list_unreadable";
+// A profile file could not be written; the keyboard has the change (or the keyboard
+// was not written either: the second key).
+inline constexpr const char* kMessageProfileNotSaved = "message_profile_not_saved";
+inline constexpr const char* kMessageProfileNotSavedNorSent = "message_profile_not_saved_nor_sent";
 
 class DevicePage {
 public:

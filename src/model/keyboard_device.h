@@ -39,6 +39,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -243,6 +244,11 @@ public:
     }
 
     // --- what the keyboard reported and what the device holds ---------------------------
+    // The profile file the last edit (or the connect) could not write, none when every
+    // save since ResetSaveStatus succeeded.
+    std::optional<std::filesystem::path> LastSaveFailure() const;
+    void ResetSaveStatus();
+
     int KeyCount() const;
     size_t MacroMemorySize() const;
     KeySlotMap KeySlots() const;
@@ -276,6 +282,17 @@ private:
     ProfilesView CurrentProfilesView() const;
     void StoreKeyList();
     int WriteProfileToKeyboard();
+    // The commands of one edit, then the save: what the keyboard did not confirm is
+    // marked pending in the profile (sent again at the next connect), and a failed save
+    // is remembered and shown. True when the keyboard confirmed every command.
+    using PendingPart = CKeyboardProfiledata::KeyboardPending;
+    // `send` returns false when it left out something it meant to write.
+    bool SendAndSave(PendingPart parts, const std::function<bool()>& send);
+    // Sends what the current profile marks pending to on-board profile `profile` and
+    // updates the marks (the caller saves); false when nothing was pending.
+    bool ResendPending(int profile);
+    // Saves the record; on failure remembers the file and shows the message.
+    bool SaveRecord(bool keyboardWritten);
     // Parts of ReadKeyboardState.
     void TakeKeyLayout(int activeProfile);
     std::optional<std::vector<uint8_t>> ReadOtherKeyMapArea(int profile);
@@ -320,6 +337,7 @@ private:
     std::vector<CustomColor> customColors_;  // one per on-screen key
     int selectedKey_ = -1;
 
+    std::optional<std::filesystem::path> saveFailure_;
     std::atomic<bool> lightControl_{true};
     PreviewThread preview_;
     std::unique_ptr<DebouncedTimer> refreshTimer_;

@@ -11,10 +11,14 @@ namespace tr70 {
 
 void CVantorKeyboardDevice::OnConnected() {
     OperationGuard guard(operationMutex_);
+    const uint64_t failuresBefore = Link().FailureCount();
     ReadKeyboardState();
     LoadProfile();
     int active = 0;
     ReadParameterBlock(&active);
+    // What the keyboard did not confirm before goes out only to a keyboard that
+    // answered the whole read.
+    if (Link().IsOpened() && Link().FailureCount() == failuresBefore && ResendPending(active)) SaveRecord(true);
     ApplyProfileToPanels();
     StartPreview();
 }
@@ -135,21 +139,27 @@ int CVantorKeyboardDevice::ReadParameterBlock(int* activeProfile) {
         return kCommandOk;
     lastBlock_ = block;
 
-    LightState light = record_.GetLightState();
-    SystemSettings system = record_.GetSystemSettings();
-    ApplyParameterBlock(block, light, system);
-    record_.SetLightState(light);
-    record_.SetSystemSettings(system.words[0], system.words[1], system.words[2]);
-    systemSettings_ = system;
-    record_.Save();
-    ApplyProfileLighting();
+    // Values the keyboard did not confirm before are the user's: they are sent again
+    // instead of being overwritten by what the keyboard still holds.
+    if (!record_.GetKeyboardPending().parameters) {
+        LightState light = record_.GetLightState();
+        SystemSettings system = record_.GetSystemSettings();
+        ApplyParameterBlock(block, light, system);
+        record_.SetLightState(light);
+        record_.SetSystemSettings(system.words[0], system.words[1], system.words[2]);
+        systemSettings_ = system;
+        ApplyProfileLighting();
+    }
+    SaveRecord(false);
     return kCommandOk;
 }
 
 void CVantorKeyboardDevice::RefreshParameters() {
     OperationGuard guard(operationMutex_);
+    const uint64_t failuresBefore = Link().FailureCount();
     int active = 0;
     ReadParameterBlock(&active);
+    if (Link().IsOpened() && Link().FailureCount() == failuresBefore && ResendPending(active)) SaveRecord(true);
     ApplyProfileToPanels();
     Page().ParametersRefreshed(active);
 }
@@ -174,7 +184,7 @@ void CVantorKeyboardDevice::ReloadProfile() {
     keyList_ = record_.GetKeyList();
     ApplyProfileLighting();
     systemSettings_ = record_.GetSystemSettings();
-    record_.Save();
+    SaveRecord(false);
     ApplyProfileToPanels();
 }
 

@@ -104,10 +104,13 @@ int CVantorKeyboardDevice::SaveKeysToKeyboard() {
         Page().ShowMessage({kMessageMacrosTooLarge, macros});
         return macros;
     }
-    const int written = SyncKeyMapFor(EditProfile());
-    // The user's edit stays in the profile either way; the message says the keyboard
-    // does not have it.
-    record_.Save();
+    // The user's edit stays in the profile either way; what the keyboard did not take
+    // is sent again at the next connect, and the message says so.
+    int written = kCommandOk;
+    SendAndSave({.keyMap = true}, [this, &written] {
+        written = SyncKeyMapFor(EditProfile());
+        return written == kCommandOk;
+    });
     if (written == kKeyMapNotRead) {
         Page().ShowMessage({kMessageKeyMapNotRead, std::nullopt});
         return kKeyMapNotRead;

@@ -37,10 +37,13 @@ int CVantorKeyboardDevice::SyncParameters(int profile) {
 int CVantorKeyboardDevice::ApplyLighting(const LightState& state) {
     OperationGuard guard(operationMutex_);
     SetLightState(state);
-    record_.Save();
     ApplyProfileLighting();
     Page().ShowLighting(CurrentLightingView());
-    return SyncParameters(EditProfile());
+    SendAndSave({.parameters = true}, [this] {
+        SyncParameters(EditProfile());
+        return true;
+    });
+    return kCommandOk;
 }
 
 void CVantorKeyboardDevice::SetBacklight(bool on) {
@@ -48,13 +51,15 @@ void CVantorKeyboardDevice::SetBacklight(bool on) {
     LightState state = record_.GetLightState();
     state.bytes[LightState::kLedStatus] = on ? 1 : 0;
     SetLightState(state);
-    record_.Save();
     ApplyProfileLighting();
     Page().ShowLighting(CurrentLightingView());
     // The switch lives in byte 15 of the area (profile 0's block) whichever profile
     // is active, and goes out without a transfer frame.
     const uint8_t status = state.bytes[LightState::kLedStatus];
-    Link().WriteParameters({&status, 1}, uint16_t(kBacklightOffset));
+    SendAndSave({.parameters = true}, [this, status] {
+        Link().WriteParameters({&status, 1}, uint16_t(kBacklightOffset));
+        return true;
+    });
 }
 
 void CVantorKeyboardDevice::SelectCustomGroup(int group) {
@@ -92,10 +97,12 @@ int CVantorKeyboardDevice::PaintCustomKeys(std::span<const int> keys, CustomColo
     }
     if (!painted) return 0;
     record_.SetCustomColors(customColors_, customGroup_);
-    record_.Save();
     preview_.SetCustomColors(customColors_);
     Page().ShowLighting(CurrentLightingView());
-    if (!Link().SlowMode()) SendCustomBitmap();
+    SendAndSave({}, [this] {
+        if (!Link().SlowMode()) SendCustomBitmap();
+        return true;
+    });
     return 0;
 }
 

@@ -9,18 +9,22 @@ namespace tr70 {
 
 int CVantorKeyboardDevice::WriteProfileToKeyboard() {
     const int slot = profiles_.CurrentProfileSlot();
-    SyncParameters(slot);
-    const int macros = SyncMacros();
-    if (macros < 0) {
-        Page().ShowMessage({kMessageMacroPackFailed, std::nullopt});
-    } else if (macros > 0) {
-        Page().ShowMessage({kMessageMacrosTooLarge, macros});
-    } else if (SyncKeyMapFor(slot) == kKeyMapNotRead) {
-        // The key map goes with the macros it may refer to, as in the key panel's save.
-        Page().ShowMessage({kMessageKeyMapNotRead, std::nullopt});
-        return kKeyMapNotRead;
-    }
-    return macros;
+    int result = 0;
+    SendAndSave({.parameters = true, .keyMap = true}, [this, slot, &result] {
+        SyncParameters(slot);
+        result = SyncMacros();
+        if (result < 0) {
+            Page().ShowMessage({kMessageMacroPackFailed, std::nullopt});
+        } else if (result > 0) {
+            Page().ShowMessage({kMessageMacrosTooLarge, result});
+        } else if (SyncKeyMapFor(slot) == kKeyMapNotRead) {
+            // The key map goes with the macros it may refer to, as in the key panel's save.
+            Page().ShowMessage({kMessageKeyMapNotRead, std::nullopt});
+            result = kKeyMapNotRead;
+        }
+        return result == 0;
+    });
+    return result;
 }
 
 int CVantorKeyboardDevice::SelectProfileButton(int slot) {
@@ -52,7 +56,7 @@ int CVantorKeyboardDevice::ResetProfile() {
     // The default section becomes the document and the save puts it into the current
     // profile file; the file's name and identifier stay.
     record_.Load(record_.GetDefaultProfilePath());
-    record_.Save();
+    if (!SaveRecord(false)) return 0;
     ReloadProfile();
     return WriteProfileToKeyboard();
 }

@@ -26,9 +26,15 @@ int CVantorKeyboardDevice::ChangeSystemSettings(const SystemSettingsEdit& edit) 
 
     systemSettings_ = settings;
     record_.SetSystemSettings(settings.words[0], settings.words[1], settings.words[2]);
-    record_.Save();
     Page().ShowSystemSettings(settings);
-    if (edit.TouchesKeyboard()) SyncParameters(EditProfile());
+    if (edit.TouchesKeyboard()) {
+        SendAndSave({.parameters = true}, [this] {
+            SyncParameters(EditProfile());
+            return true;
+        });
+    } else {
+        SaveRecord(false);  // the desktop's values: nothing goes to the keyboard
+    }
     return kCommandOk;
 }
 

@@ -55,16 +55,23 @@ public:
     // 1 while every command since the last reset succeeded, else the first failure.
     int FirstFailure() const { return firstFailure_.load(); }
     void ResetStatus() { firstFailure_.store(kCommandOk); }
+    // Failed commands so far; an operation compares the count before and after to
+    // learn whether the keyboard confirmed all of its own commands.
+    uint64_t FailureCount() const { return failures_.load(); }
 
 private:
     int Track(int result) {
         int expected = kCommandOk;
-        if (result != kCommandOk) firstFailure_.compare_exchange_strong(expected, result);
+        if (result != kCommandOk) {
+            firstFailure_.compare_exchange_strong(expected, result);
+            failures_.fetch_add(1);
+        }
         return result;
     }
 
     CommandChannel& channel_;
     std::atomic<int> firstFailure_{kCommandOk};
+    std::atomic<uint64_t> failures_{0};
 };
 
 }  // namespace tr70

@@ -104,4 +104,28 @@ void CKeyboardProfiledata::SetCustomGroupIndex(int index) {
     json::SetMember(json::MemberForWrite(WritableDocument(), kCustomLightModeKey), kGroupIndexKey, index);
 }
 
+namespace {
+constexpr const char* kPendingKey = "KeyboardPending";
+constexpr const char* kPendingParameters = "Parameters";
+constexpr const char* kPendingKeyMap = "KeyMap";
+}  // namespace
+
+CKeyboardProfiledata::KeyboardPending CKeyboardProfiledata::GetKeyboardPending() const {
+    const Json::Value& pending = Document().isObject() ? Document()[kPendingKey] : Json::Value::nullSingleton();
+    if (!pending.isObject()) return {};
+    const auto flag = [&](const char* name) { return pending[name].isBool() && pending[name].asBool(); };
+    return {flag(kPendingParameters), flag(kPendingKeyMap)};
+}
+
+void CKeyboardProfiledata::SetKeyboardPending(KeyboardPending pending) {
+    Json::Value& document = WritableDocument();
+    if (!pending.parameters && !pending.keyMap) {
+        document.removeMember(kPendingKey);
+        return;
+    }
+    Json::Value& value = document[kPendingKey] = Json::Value(Json::objectValue);
+    value[kPendingParameters] = pending.parameters;
+    value[kPendingKeyMap] = pending.keyMap;
+}
+
 }  // namespace tr70

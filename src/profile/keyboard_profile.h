@@ -36,6 +36,17 @@ public:
     int GetCustomGroupIndex();
     void SetCustomGroupIndex(int index);
 
+    // What the keyboard has not confirmed of this profile ("KeyboardPending"): it is
+    // sent again at the next connect, before anything is read back from the keyboard.
+    struct KeyboardPending {
+        bool parameters = false;  // the parameter block (lighting, keyboard flags)
+        bool keyMap = false;      // the key map with the macros it may run
+        friend bool operator==(const KeyboardPending&, const KeyboardPending&) = default;
+    };
+    KeyboardPending GetKeyboardPending() const;
+    // Nothing pending removes the key.
+    void SetKeyboardPending(KeyboardPending pending);
+
 private:
     SystemSettings system_settings_;
     std::vector<CustomColor> custom_colors_;

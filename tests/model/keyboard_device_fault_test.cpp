@@ -208,3 +208,31 @@ TEST(KeyboardDeviceFaults, LostKeyMapAtConnectNeverWipesTheKeyboardsKeyMap) {
 
 }  // namespace
 }  // namespace tr70
+
+namespace tr70 {
+namespace {
+
+// The window's path: an edit goes to the keyboard, then the profile file cannot be
+// written. The page is told plainly which file lacks the change the keyboard has.
+TEST(KeyboardDeviceFaults, AnEditThatCannotBeSavedIsSaidWithTheFile) {
+    KeyboardRig rig;
+    ASSERT_TRUE(rig.Start());
+    rig.device->OnConnected();
+    const std::string folder = rig.DeviceFolder().string();
+    if (std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no chattr here";
+    LightState state = rig.device->GetLightState();
+    state.bytes[LightState::kBrightness] = 7;
+    rig.device->ApplyLighting(state);
+    ASSERT_EQ(std::system(("chattr -i '" + folder + "'").c_str()), 0);
+
+    EXPECT_EQ(rig.keyboard->Snapshot().parameters[2], 7);
+    ASSERT_TRUE(rig.device->LastSaveFailure());
+    EXPECT_EQ(*rig.device->LastSaveFailure(), rig.ProfilePath());
+    ASSERT_FALSE(rig.page.Snapshot().messages.empty());
+    const PageMessage told = rig.page.Snapshot().messages.back();
+    EXPECT_EQ(told.textKey, kMessageProfileNotSaved);
+    EXPECT_EQ(told.detail, rig.ProfilePath().string());
+}
+
+}  // namespace
+}  // namespace tr70

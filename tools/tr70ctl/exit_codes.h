@@ -19,6 +19,7 @@ enum ExitCode : int {
     kExitMacrosTooLarge = 7,  // the macro library does not fit the macro memory
     kExitPermission = 8,   // a keyboard node exists but may not be opened
     kExitDataFile = 9,     // a file of the configurator's data folder cannot be read
+    kExitNotSaved = 10,    // a profile file could not be written
 };
 
 constexpr int ExitCodeFor(int result) {

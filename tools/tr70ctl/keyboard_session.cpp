@@ -12,6 +12,10 @@
 
 namespace tr70::ctl {
 
+namespace {
+constexpr const char* kNotWrittenReasons = "a full disk, a read-only file or folder, or files of another user";
+}  // namespace
+
 KeyboardSession::~KeyboardSession() = default;
 
 int KeyboardSession::Open(const GlobalOptions& global) {
@@ -41,21 +45,34 @@ int KeyboardSession::Open(const GlobalOptions& global) {
         return kExitNoKeyboard;
     }
     device_->ResetTransferStatus();
+    device_->ResetSaveStatus();
     device_->OnConnected();
     const int status = device_->LastTransferStatus();
     if (status != kCommandOk) {
         out_.Error(std::string("reading the keyboard failed: ") + CommandResultName(status) +
-                   "; nothing was changed on the keyboard");
+                   "; no change was made");
         return ExitCodeFor(status);
+    }
+    // A profile that cannot be written would part from the keyboard at the first edit.
+    if (const auto file = device_->LastSaveFailure()) {
+        out_.Error("cannot write the profile file " + file->string() + " (" + kNotWrittenReasons +
+                   "); no change was made");
+        return kExitNotSaved;
     }
     return kExitOk;
 }
 
 int KeyboardSession::Finish(const std::string& what) {
     const int status = device_->LastTransferStatus();
+    if (const auto file = device_->LastSaveFailure()) {
+        out_.Error(what + ": the profile file " + file->string() + " could not be written (" + kNotWrittenReasons +
+                   (status == kCommandOk ? "); the keyboard has the change, the file does not"
+                                         : "); the keyboard did not confirm the change either"));
+        return kExitNotSaved;
+    }
     if (status == kCommandOk) return kExitOk;
     out_.Error(what + ": the keyboard did not confirm every command (" + CommandResultName(status) +
-               "); the profile file holds the change");
+               "); the profile file keeps the change, and it is sent to the keyboard again at the next connect");
     return ExitCodeFor(status);
 }
 

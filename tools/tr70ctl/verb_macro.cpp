@@ -80,6 +80,8 @@ int RunMacroSync(VerbContext& context) {
     if (!LoadLibrary(library, folder, context.out)) return kExitDataFile;
     if (const int code = session.MacroResult(session.Device().SyncMacros()); code != kExitOk) return code;
     const int code = session.Finish("macros");
+    // Only what the keyboard confirmed is reported as written.
+    if (code != kExitOk) return code;
     // An empty library writes nothing: the keyboard keeps what its macro memory holds.
     const size_t size = library.Count() > 0 ? MacroLibraryImageSize(folder) : 0;
     if (context.out.Json()) {

@@ -160,6 +160,11 @@ void CMainWnd::CreateDevices() {
 
 void CMainWnd::ShowPageMessage(const PageMessage& message) {
     const QString key = QString::fromStdString(message.textKey);
+    if (!message.detail.empty()) {
+        const QString text = TextOf(key).replace(QLatin1String("%s"), QString::fromStdString(message.detail));
+        ShowMessage(Context(), this, QString(), text, 96, false, 0);
+        return;
+    }
     if (message.argument) ShowMessage(Context(), this, QString(), FormatWithNumber(key, *message.argument), 96, false, 0);
     else ShowMessage(Context(), this, QString(), key, 96, true, 0);
 }
