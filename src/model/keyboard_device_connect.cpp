@@ -99,7 +99,8 @@ std::optional<std::vector<uint8_t>> CVantorKeyboardDevice::ReadOtherKeyMapArea(i
     if (link.WriteParameters({&select, 1}, uint16_t(kActiveProfileOffset)) != kCommandOk) return std::nullopt;
     std::array<uint8_t, kKeyMapAreaSize> area{};
     if (link.ReadKeyMap(area) != kCommandOk) return std::nullopt;
-    return std::vector<uint8_t>(area.begin(), area.begin() + long(size_t(deviceInfo_[kKeyCountByte]) * 3));
+    const size_t size = size_t(deviceInfo_[kKeyCountByte]) * kKeyAssignmentSize;
+    return std::vector<uint8_t>(area.begin(), area.begin() + long(size));
 }
 
 void CVantorKeyboardDevice::SetLayout(KeyLayout layout, bool taken) {
