@@ -4,6 +4,7 @@
 // through LastTransferStatus, and leaves the profile file whole.
 
 #include "support/keyboard_rig.h"
+#include "support/macro_files.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +54,6 @@ int Backlight(CVantorKeyboardDevice& device) {
 
 int SyncMacros(CVantorKeyboardDevice& device) { return device.SyncMacros(); }
 
-void WriteOneMacro(const std::filesystem::path& folder) {
-    Json::Value library;
-    library["MacroInfo"][0]["MacroName"] = "macro_1";
-    library["MacroInfo"][0]["Guid"] = "2024_01_01_00_00_00_001";
-    Json::Value file;
-    for (int i = 0; i < 40; ++i) {
-        file["Events"][i]["Type"] = 10;
-        file["Events"][i]["Button"] = 4;
-        file["Events"][i]["Action"] = i % 2 ? "up" : "down";
-        file["Events"][i]["Delay"] = "5";
-    }
-    WriteJson(folder / "2024_01_01_00_00_00_001.mac", file);
-    WriteJson(folder / "macro.config", library);
-}
 
 std::vector<Case> Cases() {
     return {
@@ -117,7 +104,7 @@ TEST(KeyboardDeviceFaults, OperationsEndInTimeAndKeepTheFilesWhole) {
             rig.device->OnConnected();
             ASSERT_EQ(rig.keyboard->RequestCount(), kConnectRequests);
             ASSERT_EQ(rig.device->LastTransferStatus(), kCommandOk);
-            if (c.operation == SyncMacros) WriteOneMacro(rig.DeviceFolder());
+            if (c.operation == SyncMacros) ASSERT_TRUE(test::WriteTapMacros(rig.DeviceFolder(), {40}, 5));
         }
         rig.device->ResetTransferStatus();
 

@@ -3,6 +3,7 @@
 // configurator reads.
 
 #include "support/ctl_process.h"
+#include "support/macro_files.h"
 #include "support/test_env.h"
 #include "tr70-sim/sim_keyboard.h"
 
@@ -57,22 +58,7 @@ protected:
             if (entry.is_regular_file()) files[entry.path().string()] = test::ReadFileText(entry.path());
         return files;
     }
-    void WriteMacro(int events) {
-        Json::Value library;
-        library["MacroInfo"][0]["MacroName"] = "macro_1";
-        library["MacroInfo"][0]["Guid"] = "2024_01_01_00_00_00_001";
-        Json::Value file;
-        file["Events"] = Json::arrayValue;
-        for (int i = 0; i < events; ++i) {
-            file["Events"][i]["Type"] = 10;
-            file["Events"][i]["Button"] = 4;
-            file["Events"][i]["Action"] = i % 2 ? "up" : "down";
-            file["Events"][i]["Delay"] = "10";
-        }
-        fs::create_directories(Folder());
-        ASSERT_EQ(WriteJson(Folder() / "2024_01_01_00_00_00_001.mac", file), kWriteJsonOk);
-        ASSERT_EQ(WriteJson(Folder() / "macro.config", library), kWriteJsonOk);
-    }
+    void WriteMacro(int events) { ASSERT_TRUE(test::WriteTapMacros(Folder(), {events})); }
 
     test::TestEnv env_;
     std::unique_ptr<sim::SimKeyboard> keyboard_;

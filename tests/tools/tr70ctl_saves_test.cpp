@@ -3,6 +3,7 @@
 // the keyboard did not confirm stays in the profile and goes out at the next connect.
 
 #include "support/ctl_keyboard.h"
+#include "support/macro_files.h"
 #include "tr70-sim/factory_layout.h"
 
 #include <cstdlib>
@@ -109,19 +110,7 @@ TEST_F(Tr70ctlSavesTest, AnInterruptedMacroSyncReportsNothingWritten) {
     // then the chunks from 19.
     ASSERT_TRUE(options.faults.Add("noreply@19", nullptr));
     StartKeyboard(options);
-    Json::Value library;
-    library["MacroInfo"][0]["MacroName"] = "macro_1";
-    library["MacroInfo"][0]["Guid"] = "2024_01_01_00_00_00_001";
-    Json::Value file;
-    for (int i = 0; i < 40; ++i) {
-        file["Events"][i]["Type"] = 10;
-        file["Events"][i]["Button"] = 4;
-        file["Events"][i]["Action"] = i % 2 ? "up" : "down";
-        file["Events"][i]["Delay"] = "5";
-    }
-    fs::create_directories(Folder());
-    ASSERT_EQ(WriteJson(Folder() / "2024_01_01_00_00_00_001.mac", file), kWriteJsonOk);
-    ASSERT_EQ(WriteJson(Folder() / "macro.config", library), kWriteJsonOk);
+    ASSERT_TRUE(test::WriteTapMacros(Folder(), {40}, 5));
     const auto result = RunCtl({"macro", "sync"});
     EXPECT_EQ(result.exitCode, 4) << result.err;
     EXPECT_EQ(result.out.find("macros written"), std::string::npos) << result.out;

@@ -10,6 +10,7 @@
 #include "ui/shell/single_instance.h"
 #include "ui/shell/skin_store.h"
 #include "ui/shell/tray.h"
+#include "message_box_answerer.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
@@ -329,20 +330,10 @@ TEST_F(MainWindowTest, AWebButtonWithoutABrowserShowsTheAddress) {
     browserStarts = false;
     Open();
     ASSERT_TRUE(WaitFor([&] { return window->FirstPassSeen() && window->isVisible(); }));
-    QString told;
-    Later(20, [&] {
-        CMsgWnd* box = nullptr;
-        WaitFor([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<CMsgWnd*>(w); b && b->isVisible()) box = b;
-            return box != nullptr;
-        });
-        if (!box) return;
-        told = box->Find<QLabel>("MessageText")->text();
-        box->Find<QAbstractButton>("confirm_btn")->click();
-    });
+    MessageBoxAnswerer answerer;
     window->Find<QAbstractButton>("webbtn")->click();
-    EXPECT_TRUE(told.contains("https://")) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !answerer.Last().isEmpty(); }));
+    EXPECT_TRUE(answerer.Last().contains("https://")) << answerer.Last().toStdString();
 }
 
 }  // namespace
@@ -356,22 +347,10 @@ TEST_F(MainWindowTest, AProfileListThatCannotBeReadIsReportedNotReplaced) {
     std::filesystem::create_directories(folder);
     // A link to itself: there, but no read gets through.
     std::filesystem::create_symlink("ProfileList.ini", folder / "ProfileList.ini");
-    // The box opens from the device's page later on: a timer looks for it (a wait
-    // here would sit under the box's own modal loop).
-    QString told;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<CMsgWnd*>(w); box && box->isVisible()) {
-                told = box->Find<QLabel>("MessageText")->text();
-                box->Find<QAbstractButton>("confirm_btn")->click();
-            }
-        }
-    });
-    watch.start(20);
+    MessageBoxAnswerer answerer;  // the box opens from the device's page later on
     Open();
-    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 10000ms));
-    EXPECT_TRUE(told.contains("ProfileList.ini")) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !answerer.Last().isEmpty(); }, 10000ms));
+    EXPECT_TRUE(answerer.Last().contains("ProfileList.ini")) << answerer.Last().toStdString();
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "ProfileList.ini"));
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;

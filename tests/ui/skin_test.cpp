@@ -3,8 +3,8 @@
 #include "support/test_env.h"
 #include "ui/controls/background_panel.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/message_box.h"
 #include "ui/shell/skin_store.h"
+#include "message_box_answerer.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
@@ -114,12 +114,6 @@ TEST_F(SkinTest, CancelledCustomImageChangesNothing) {
     EXPECT_EQ(Ini("FLAGS"), iniBefore);
 }
 
-CMsgWnd* OpenMessageBox() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<CMsgWnd*>(w); box && box->isVisible()) return box;
-    return nullptr;
-}
-
 TEST_F(SkinTest, CustomImageIsShownByFullPathAndAFileThatIsNoPictureIsRefused) {
     const QString own = Path("own.svg");
     WriteFileText(env.Root() / "own.svg",
@@ -134,16 +128,10 @@ TEST_F(SkinTest, CustomImageIsShownByFullPathAndAFileThatIsNoPictureIsRefused) {
         SCOPED_TRACE(refused);
         WriteFileText(env.Root() / "notes.png", "shopping list");
         answer = Path(refused);
-        QString told;
-        Later(20, [&] {
-            CMsgWnd* box = nullptr;
-            WaitFor([&] { return (box = OpenMessageBox()) != nullptr; });
-            if (!box) return;
-            told = box->Find<QLabel>("MessageText")->text();
-            box->Find<QAbstractButton>("confirm_btn")->click();
-        });
+        MessageBoxAnswerer answerer;
         OpenFrame(*window)->findChild<QAbstractButton*>("skin_Custom")->click();
-        EXPECT_TRUE(told.contains("not a picture")) << told.toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !answerer.Last().isEmpty(); }));
+        EXPECT_TRUE(answerer.Last().contains("not a picture")) << answerer.Last().toStdString();
         EXPECT_EQ(Root(*window)->BkImage(), own);
     }
 }
@@ -151,17 +139,11 @@ TEST_F(SkinTest, CustomImageIsShownByFullPathAndAFileThatIsNoPictureIsRefused) {
 TEST_F(SkinTest, AStoredPictureThatWasMovedFallsBackToTheDefaultAndSaysWhy) {
     const QString moved = Path("holiday.png");
     store->SaveImage(moved);
-    QString told;
-    Later(20, [&] {
-        CMsgWnd* box = nullptr;
-        WaitFor([&] { return (box = OpenMessageBox()) != nullptr; });
-        if (!box) return;
-        told = box->Find<QLabel>("MessageText")->text();
-        box->Find<QAbstractButton>("confirm_btn")->click();
-    });
+    MessageBoxAnswerer answerer;
     auto window = MakeWindow();
-    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
-    EXPECT_TRUE(told.contains(moved)) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !answerer.Last().isEmpty(); }));
+    EXPECT_EQ(answerer.Texts().size(), 1) << "said once";
+    EXPECT_TRUE(answerer.Last().contains(moved)) << answerer.Last().toStdString();
     EXPECT_TRUE(Root(*window)->HasDrawableImage());
     EXPECT_TRUE(Root(*window)->BkImage().endsWith("background.svg")) << Root(*window)->BkImage().toStdString();
 }
