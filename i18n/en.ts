@@ -143,6 +143,10 @@
         <source>Keys</source>
         <translation>Keys</translation>
     </message>
+    <message id="key_unplaced_tip">
+        <source>The keyboard's place for this key is not known: it cannot be changed.</source>
+        <translation>The keyboard's place for this key is not known: it cannot be changed.</translation>
+    </message>
     <message id="keyboard_key_&#x27;">
         <source>'</source>
         <translation>'</translation>
@@ -694,6 +698,258 @@
     <message id="keyboard_key_xiegang">
         <source>\</source>
         <translation>\</translation>
+    </message>
+    <message id="keyset_apply_btn_text">
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message id="keyset_cancel_btn_text">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="keyset_combokey_tip">
+        <source>Key combination</source>
+        <translation>Key combination</translation>
+    </message>
+    <message id="keyset_count_tip">
+        <source>Count</source>
+        <translation>Count</translation>
+    </message>
+    <message id="keyset_default_btn_text">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message id="keyset_default_hint_text">
+        <source>The key does what it does by default.</source>
+        <translation>The key does what it does by default.</translation>
+    </message>
+    <message id="keyset_delay_tip">
+        <source>Delay</source>
+        <translation>Delay</translation>
+    </message>
+    <message id="keyset_direction_tip">
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message id="keyset_dpi_cycle">
+        <source>DPI cycle</source>
+        <translation>DPI cycle</translation>
+    </message>
+    <message id="keyset_dpi_down">
+        <source>DPI down</source>
+        <translation>DPI down</translation>
+    </message>
+    <message id="keyset_dpi_tip">
+        <source>DPI step</source>
+        <translation>DPI step</translation>
+    </message>
+    <message id="keyset_dpi_up">
+        <source>DPI up</source>
+        <translation>DPI up</translation>
+    </message>
+    <message id="keyset_function_text">
+        <source>Function</source>
+        <translation>Function</translation>
+    </message>
+    <message id="keyset_function_tip">
+        <source>Function of the key</source>
+        <translation>Function of the key</translation>
+    </message>
+    <message id="keyset_gun_key_1">
+        <source>Gun key 1</source>
+        <translation>Gun key 1</translation>
+    </message>
+    <message id="keyset_gun_key_2">
+        <source>Gun key 2</source>
+        <translation>Gun key 2</translation>
+    </message>
+    <message id="keyset_gun_key_3">
+        <source>Gun key 3</source>
+        <translation>Gun key 3</translation>
+    </message>
+    <message id="keyset_gun_key_4">
+        <source>Gun key 4</source>
+        <translation>Gun key 4</translation>
+    </message>
+    <message id="keyset_gunkey_tip">
+        <source>Gun key</source>
+        <translation>Gun key</translation>
+    </message>
+    <message id="keyset_interval_tip">
+        <source>Interval</source>
+        <translation>Interval</translation>
+    </message>
+    <message id="keyset_key_text_hint">
+        <source>Press a key</source>
+        <translation>Press a key</translation>
+    </message>
+    <message id="keyset_key_text_tip">
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message id="keyset_key_unknown_hint">
+        <source>That key cannot be assigned; press another</source>
+        <translation>That key cannot be assigned; press another</translation>
+    </message>
+    <message id="keyset_macro_mode_hold">
+        <source>Run while held</source>
+        <translation>Run while held</translation>
+    </message>
+    <message id="keyset_macro_mode_once">
+        <source>Run once</source>
+        <translation>Run once</translation>
+    </message>
+    <message id="keyset_macro_mode_release">
+        <source>Run until released</source>
+        <translation>Run until released</translation>
+    </message>
+    <message id="keyset_macro_mode_repeat">
+        <source>Repeat a number of times</source>
+        <translation>Repeat a number of times</translation>
+    </message>
+    <message id="keyset_macro_mode_tip">
+        <source>Macro mode</source>
+        <translation>Macro mode</translation>
+    </message>
+    <message id="keyset_macro_mode_toggle">
+        <source>Run until pressed again</source>
+        <translation>Run until pressed again</translation>
+    </message>
+    <message id="keyset_macro_number">
+        <source>Macro %d</source>
+        <translation>Macro %d</translation>
+    </message>
+    <message id="keyset_macro_tip">
+        <source>Macro</source>
+        <translation>Macro</translation>
+    </message>
+    <message id="keyset_media_tip">
+        <source>Media key</source>
+        <translation>Media key</translation>
+    </message>
+    <message id="keyset_modifier_alt">
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message id="keyset_modifier_ctrl">
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message id="keyset_modifier_none">
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message id="keyset_modifier_shift">
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message id="keyset_modifier_win">
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message id="keyset_mouse_back">
+        <source>Back button</source>
+        <translation>Back button</translation>
+    </message>
+    <message id="keyset_mouse_forward">
+        <source>Forward button</source>
+        <translation>Forward button</translation>
+    </message>
+    <message id="keyset_mouse_left">
+        <source>Left button</source>
+        <translation>Left button</translation>
+    </message>
+    <message id="keyset_mouse_middle">
+        <source>Middle button</source>
+        <translation>Middle button</translation>
+    </message>
+    <message id="keyset_mouse_right">
+        <source>Right button</source>
+        <translation>Right button</translation>
+    </message>
+    <message id="keyset_mousekey_tip">
+        <source>Mouse button</source>
+        <translation>Mouse button</translation>
+    </message>
+    <message id="keyset_move_backward">
+        <source>Backward</source>
+        <translation>Backward</translation>
+    </message>
+    <message id="keyset_move_forward">
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message id="keyset_page_combination">
+        <source>Key combination</source>
+        <translation>Key combination</translation>
+    </message>
+    <message id="keyset_page_default">
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message id="keyset_page_dpi">
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message id="keyset_page_fire">
+        <source>Fire</source>
+        <translation>Fire</translation>
+    </message>
+    <message id="keyset_page_gun_key">
+        <source>Gun key</source>
+        <translation>Gun key</translation>
+    </message>
+    <message id="keyset_page_keyboard">
+        <source>Keyboard key</source>
+        <translation>Keyboard key</translation>
+    </message>
+    <message id="keyset_page_macro">
+        <source>Macro</source>
+        <translation>Macro</translation>
+    </message>
+    <message id="keyset_page_media">
+        <source>Media key</source>
+        <translation>Media key</translation>
+    </message>
+    <message id="keyset_page_mouse_button">
+        <source>Mouse button</source>
+        <translation>Mouse button</translation>
+    </message>
+    <message id="keyset_page_mouse_move">
+        <source>Mouse movement</source>
+        <translation>Mouse movement</translation>
+    </message>
+    <message id="keyset_page_mouse_wheel">
+        <source>Mouse wheel</source>
+        <translation>Mouse wheel</translation>
+    </message>
+    <message id="keyset_page_system">
+        <source>System key</source>
+        <translation>System key</translation>
+    </message>
+    <message id="keyset_repeat_tip">
+        <source>Repeat count</source>
+        <translation>Repeat count</translation>
+    </message>
+    <message id="keyset_save_btn_text">
+        <source>Save to keyboard</source>
+        <translation>Save to keyboard</translation>
+    </message>
+    <message id="keyset_speed_tip">
+        <source>Speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message id="keyset_system_tip">
+        <source>System key</source>
+        <translation>System key</translation>
+    </message>
+    <message id="keyset_wheel_down">
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message id="keyset_wheel_up">
+        <source>Up</source>
+        <translation>Up</translation>
     </message>
     <message id="language_chinese_text">
         <source>简体中文</source>

@@ -143,6 +143,10 @@
         <source>Keys</source>
         <translation>按键</translation>
     </message>
+    <message id="key_unplaced_tip">
+        <source>The keyboard's place for this key is not known: it cannot be changed.</source>
+        <translation>键盘上此键的位置未知：无法更改。</translation>
+    </message>
     <message id="keyboard_key_&#x27;">
         <source>'</source>
         <translation>'</translation>
@@ -694,6 +698,258 @@
     <message id="keyboard_key_xiegang">
         <source>\</source>
         <translation>\</translation>
+    </message>
+    <message id="keyset_apply_btn_text">
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message id="keyset_cancel_btn_text">
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message id="keyset_combokey_tip">
+        <source>Key combination</source>
+        <translation>组合键</translation>
+    </message>
+    <message id="keyset_count_tip">
+        <source>Count</source>
+        <translation>次数</translation>
+    </message>
+    <message id="keyset_default_btn_text">
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message id="keyset_default_hint_text">
+        <source>The key does what it does by default.</source>
+        <translation>此键执行默认功能。</translation>
+    </message>
+    <message id="keyset_delay_tip">
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message id="keyset_direction_tip">
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message id="keyset_dpi_cycle">
+        <source>DPI cycle</source>
+        <translation>DPI 循环</translation>
+    </message>
+    <message id="keyset_dpi_down">
+        <source>DPI down</source>
+        <translation>DPI 减</translation>
+    </message>
+    <message id="keyset_dpi_tip">
+        <source>DPI step</source>
+        <translation>DPI 档位</translation>
+    </message>
+    <message id="keyset_dpi_up">
+        <source>DPI up</source>
+        <translation>DPI 加</translation>
+    </message>
+    <message id="keyset_function_text">
+        <source>Function</source>
+        <translation>功能</translation>
+    </message>
+    <message id="keyset_function_tip">
+        <source>Function of the key</source>
+        <translation>按键功能</translation>
+    </message>
+    <message id="keyset_gun_key_1">
+        <source>Gun key 1</source>
+        <translation>枪键 1</translation>
+    </message>
+    <message id="keyset_gun_key_2">
+        <source>Gun key 2</source>
+        <translation>枪键 2</translation>
+    </message>
+    <message id="keyset_gun_key_3">
+        <source>Gun key 3</source>
+        <translation>枪键 3</translation>
+    </message>
+    <message id="keyset_gun_key_4">
+        <source>Gun key 4</source>
+        <translation>枪键 4</translation>
+    </message>
+    <message id="keyset_gunkey_tip">
+        <source>Gun key</source>
+        <translation>枪键</translation>
+    </message>
+    <message id="keyset_interval_tip">
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message id="keyset_key_text_hint">
+        <source>Press a key</source>
+        <translation>请按下一个键</translation>
+    </message>
+    <message id="keyset_key_text_tip">
+        <source>Key</source>
+        <translation>按键</translation>
+    </message>
+    <message id="keyset_key_unknown_hint">
+        <source>That key cannot be assigned; press another</source>
+        <translation>该键无法分配，请按其他键</translation>
+    </message>
+    <message id="keyset_macro_mode_hold">
+        <source>Run while held</source>
+        <translation>按住时运行</translation>
+    </message>
+    <message id="keyset_macro_mode_once">
+        <source>Run once</source>
+        <translation>运行一次</translation>
+    </message>
+    <message id="keyset_macro_mode_release">
+        <source>Run until released</source>
+        <translation>运行至松开</translation>
+    </message>
+    <message id="keyset_macro_mode_repeat">
+        <source>Repeat a number of times</source>
+        <translation>重复指定次数</translation>
+    </message>
+    <message id="keyset_macro_mode_tip">
+        <source>Macro mode</source>
+        <translation>宏模式</translation>
+    </message>
+    <message id="keyset_macro_mode_toggle">
+        <source>Run until pressed again</source>
+        <translation>运行至再次按下</translation>
+    </message>
+    <message id="keyset_macro_number">
+        <source>Macro %d</source>
+        <translation>宏 %d</translation>
+    </message>
+    <message id="keyset_macro_tip">
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message id="keyset_media_tip">
+        <source>Media key</source>
+        <translation>多媒体键</translation>
+    </message>
+    <message id="keyset_modifier_alt">
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message id="keyset_modifier_ctrl">
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message id="keyset_modifier_none">
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message id="keyset_modifier_shift">
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message id="keyset_modifier_win">
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message id="keyset_mouse_back">
+        <source>Back button</source>
+        <translation>后退键</translation>
+    </message>
+    <message id="keyset_mouse_forward">
+        <source>Forward button</source>
+        <translation>前进键</translation>
+    </message>
+    <message id="keyset_mouse_left">
+        <source>Left button</source>
+        <translation>左键</translation>
+    </message>
+    <message id="keyset_mouse_middle">
+        <source>Middle button</source>
+        <translation>中键</translation>
+    </message>
+    <message id="keyset_mouse_right">
+        <source>Right button</source>
+        <translation>右键</translation>
+    </message>
+    <message id="keyset_mousekey_tip">
+        <source>Mouse button</source>
+        <translation>鼠标按键</translation>
+    </message>
+    <message id="keyset_move_backward">
+        <source>Backward</source>
+        <translation>向后</translation>
+    </message>
+    <message id="keyset_move_forward">
+        <source>Forward</source>
+        <translation>向前</translation>
+    </message>
+    <message id="keyset_page_combination">
+        <source>Key combination</source>
+        <translation>组合键</translation>
+    </message>
+    <message id="keyset_page_default">
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message id="keyset_page_dpi">
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message id="keyset_page_fire">
+        <source>Fire</source>
+        <translation>连发</translation>
+    </message>
+    <message id="keyset_page_gun_key">
+        <source>Gun key</source>
+        <translation>枪键</translation>
+    </message>
+    <message id="keyset_page_keyboard">
+        <source>Keyboard key</source>
+        <translation>键盘按键</translation>
+    </message>
+    <message id="keyset_page_macro">
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message id="keyset_page_media">
+        <source>Media key</source>
+        <translation>多媒体键</translation>
+    </message>
+    <message id="keyset_page_mouse_button">
+        <source>Mouse button</source>
+        <translation>鼠标按键</translation>
+    </message>
+    <message id="keyset_page_mouse_move">
+        <source>Mouse movement</source>
+        <translation>鼠标移动</translation>
+    </message>
+    <message id="keyset_page_mouse_wheel">
+        <source>Mouse wheel</source>
+        <translation>鼠标滚轮</translation>
+    </message>
+    <message id="keyset_page_system">
+        <source>System key</source>
+        <translation>系统键</translation>
+    </message>
+    <message id="keyset_repeat_tip">
+        <source>Repeat count</source>
+        <translation>重复次数</translation>
+    </message>
+    <message id="keyset_save_btn_text">
+        <source>Save to keyboard</source>
+        <translation>保存到键盘</translation>
+    </message>
+    <message id="keyset_speed_tip">
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message id="keyset_system_tip">
+        <source>System key</source>
+        <translation>系统键</translation>
+    </message>
+    <message id="keyset_wheel_down">
+        <source>Down</source>
+        <translation>向下</translation>
+    </message>
+    <message id="keyset_wheel_up">
+        <source>Up</source>
+        <translation>向上</translation>
     </message>
     <message id="language_chinese_text">
         <source>简体中文</source>

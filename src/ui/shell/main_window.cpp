@@ -7,6 +7,7 @@
 #include "ui/controls/device_option.h"
 #include "ui/shell/control_factory.h"
 #include "ui/shell/device_detection.h"
+#include "ui/panels/keys/key_page.h"
 #include "ui/shell/keyboard_device_object.h"
 #include "ui/shell/message_box.h"
 #include "ui/shell/language.h"
@@ -29,6 +30,7 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QLayout>
+#include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -46,10 +48,12 @@ CMainWnd::CMainWnd(UiContext context, ShellServices services)
     setObjectName(QStringLiteral("MainWnd"));
     setWindowTitle(Product());
     setProperty("plainText", true);
+    DeclareRoutes();
 }
 
 CMainWnd::~CMainWnd() {
     StopNotifications();
+    keyboardPages_.reset();  // before the device objects its pages report to
     if (services_.skinObserver) services_.skinObserver->DetachReceiver(this);
     workers_.StopAll();
 }
@@ -153,6 +157,16 @@ void CMainWnd::CreateDevices() {
         if (IsPlaceholderEntry(entry) || entry.role != kRoleCommand || entry.type != kTypeKeyboard) continue;
         auto keyboard = std::make_unique<KeyboardDeviceObject>();
         keyboard->Page().SetMessageHandler([this](const PageMessage& m) { ShowPageMessage(m); });
+        if (!keyboardPages_) {
+            // The lighting (1), macro (3) and system (4) pages have no builder yet: their
+            // slots show the page hint.
+            keyboardPages_ = std::make_unique<FunctionPages>(Find<QStackedWidget>(QStringLiteral("device_function_stack")));
+            KeyboardDeviceObject* device = keyboard.get();
+            QWidget* picture = FindControl(QStringLiteral("keyboard_device_key_light"));
+            keyboardPages_->SetBuilder(FunctionPages::kKeys, [device, picture](QWidget* slot) {
+                return std::make_unique<KeyPage>(slot, picture, *device);
+            });
+        }
         CDeviceOptionUI* selector = devices_->AddDevice(std::move(keyboard), FindControl(QStringLiteral("keyboard_page")));
         Bridge()->Attach(selector);
     }
@@ -232,6 +246,7 @@ void CMainWnd::OnLanguageMessage(int index) {
     Language& language = Context().language;
     language.ApplyLanguage(index);
     if (devices_) devices_->ForEachDevice([](DeviceObject& d) { d.ReloadTexts(); });
+    if (keyboardPages_) keyboardPages_->Retext();
 }
 
 void CMainWnd::OnTrayLeftClick() {

@@ -8,6 +8,8 @@
 #include "device/device_detector.h"
 #include "model/device_page.h"
 #include "ui/shell/device_host.h"
+#include "ui/shell/function_pages.h"
+#include "ui/shell/notify_routes.h"
 #include "ui/shell/instance_messages.h"
 #include "ui/shell/light_control.h"
 #include "ui/shell/skin_frame.h"
@@ -84,6 +86,8 @@ public:
     WorkerSlots& Workers() { return workers_; }
     Tray* TrayIcon() const { return tray_; }
     DeviceDetection* Detection() const { return detection_.get(); }
+    // The keyboard page's function pages (built when first shown); null before start-up.
+    FunctionPages* KeyboardPages() const { return keyboardPages_.get(); }
 
 Q_SIGNALS:
     void Exited();
@@ -99,9 +103,7 @@ protected:
 private:
     void StartUp();
     void CreateDevices();
-    void OnClick(const Notification& n);
-    void OnSelectChanged(const Notification& n);
-    void OnItemSelect(const Notification& n);
+    void DeclareRoutes();
     void OnTimer(const Notification& n);
     void ShowFunctionPage(int page);
     void UpdateNoDeviceLink();
@@ -125,6 +127,8 @@ private:
     bool displayChanged_ = false;
     bool exiting_ = false;
     bool everShown_ = false;
+    NotifyRoutes routes_;  // the window's own controls
+    std::unique_ptr<FunctionPages> keyboardPages_;
     std::unique_ptr<DeviceDetection> detection_;
     WorkerSlots workers_;  // after detection_: stopped before it goes
 };

@@ -1,7 +1,10 @@
-// The main window's notification routing: by type, then by control name.
+// The main window's notification routing: the window's own table first, then the
+// tables of the keyboard page's built function pages.
 #include "ui/shell/main_window.h"
 
 #include "ui/controls/device_option.h"
+#include "ui/panels/keys/key_page.h"
+#include "ui/shell/keyboard_device_object.h"
 #include "ui/shell/language.h"
 #include "ui/shell/placement.h"
 #include "ui/shell/text_keys.h"
@@ -16,10 +19,6 @@ namespace tr70 {
 
 namespace {
 
-bool Named(const Notification& n, const char* name) {
-    return n.SenderName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 // The function tabs of a device page and the page each selects.
 struct FunctionTab {
     const char* name;
@@ -32,61 +31,51 @@ constexpr FunctionTab kFunctionTabs[] = {
 
 }  // namespace
 
-void CMainWnd::Notify(const Notification& n) {
-    if (!n.Is(notify::kTimer)) Trace(n.type + QLatin1Char(' ') + n.SenderName());
-    if (n.Is(notify::kWindowInit)) StartUp();
-    else if (n.Is(notify::kWindowSize)) {
-        if (Named(n, "root") && displayChanged_) {
-            displayChanged_ = false;
-            PlaceCentred(this, kMainWindowSize);
-        }
-    } else if (n.Is(notify::kClick)) OnClick(n);
-    else if (n.Is(notify::kSelectChanged)) OnSelectChanged(n);
-    else if (n.Is(notify::kItemSelect)) OnItemSelect(n);
-    else if (n.Is(notify::kTimer)) OnTimer(n);
-}
-
-void CMainWnd::OnClick(const Notification& n) {
-    if (Named(n, "closebtn") || Named(n, "nodevice_ok_btn")) {
-        CloseToTray();
-    } else if (Named(n, "webbtn")) {
-        OpenVendorPage();
-    } else if (Named(n, "control_light_status")) {
-        SetLightControl(!lightControl_.Flag(), true);
-    } else if (Named(n, "minbtn")) {
-        showMinimized();
-    } else if (Named(n, "maxbtn")) {
-        showMaximized();
-    } else if (Named(n, "restorebtn")) {
-        showNormal();
-    } else if (Named(n, "skinbtn")) {
-        OpenSkinFrame();
-    }
-    // "setbtn" opens the settings window, and the editor buttons go to the current
-    // device's panels, once those exist.
-}
-
-void CMainWnd::OnSelectChanged(const Notification& n) {
+void CMainWnd::DeclareRoutes() {
+    using N = const Notification&;
+    routes_.On(notify::kWindowSize, "root",
+            [this](N) {
+                if (!displayChanged_) return;
+                displayChanged_ = false;
+                PlaceCentred(this, kMainWindowSize);
+            })
+        .OnAny(notify::kClick, {"closebtn", "nodevice_ok_btn"}, [this](N) { CloseToTray(); })
+        .On(notify::kClick, "webbtn", [this](N) { OpenVendorPage(); })
+        .On(notify::kClick, "control_light_status", [this](N) { SetLightControl(!lightControl_.Flag(), true); })
+        .On(notify::kClick, "minbtn", [this](N) { showMinimized(); })
+        .On(notify::kClick, "maxbtn", [this](N) { showMaximized(); })
+        .On(notify::kClick, "restorebtn", [this](N) { showNormal(); })
+        .On(notify::kClick, "skinbtn", [this](N) { OpenSkinFrame(); })
+        .On(notify::kSelectChanged, "device_select",
+            [this](N) {
+                if (devices_) devices_->ShowCurrentPage();
+            })
+        .On(notify::kItemSelect, "Language_combox", [this](N n) { OnLanguageMessage(int(n.wParam)); });
     for (const FunctionTab& tab : kFunctionTabs) {
-        if (Named(n, tab.name)) {
-            if (n.wParam) ShowFunctionPage(tab.page);
-            return;
-        }
+        const int page = tab.page;
+        routes_.On(notify::kSelectChanged, tab.name, [this, page](N n) {
+            if (n.wParam) ShowFunctionPage(page);
+        });
     }
-    if (Named(n, "device_select") && devices_) devices_->ShowCurrentPage();
+}
+
+void CMainWnd::Notify(const Notification& n) {
+    if (n.Is(notify::kTimer)) {
+        OnTimer(n);
+        return;
+    }
+    Trace(n.type + QLatin1Char(' ') + n.SenderName());
+    if (n.Is(notify::kWindowInit)) {
+        StartUp();
+        return;
+    }
+    if (routes_.Dispatch(n)) return;
+    if (keyboardPages_) keyboardPages_->Dispatch(n);
 }
 
 void CMainWnd::ShowFunctionPage(int page) {
-    if (!devices_ || !devices_->Current()) return;
-    CDeviceOptionUI* selector = devices_->CurrentSelector();
-    QWidget* devicePage = selector ? selector->DevicePage() : nullptr;
-    if (!devicePage) return;
-    if (auto* stack = devicePage->findChild<QStackedWidget*>(QStringLiteral("device_function_stack")))
-        if (page - 1 < stack->count()) stack->setCurrentIndex(page - 1);
-}
-
-void CMainWnd::OnItemSelect(const Notification& n) {
-    if (Named(n, "Language_combox")) OnLanguageMessage(int(n.wParam));
+    if (!devices_ || !devices_->Current() || !keyboardPages_) return;
+    keyboardPages_->Show(page);
 }
 
 void CMainWnd::OnTimer(const Notification& n) {
