@@ -11,6 +11,19 @@ namespace tr70::sim {
 
 namespace {
 constexpr uint16_t kProfileChangedNotification = 0x0402;
+
+// A report with the vendor id that answers nothing: every byte the host pairs a reply
+// by (command, length, offset) and the status differ from the request's.
+Report GarbageReply(const Report& request) {
+    Report reply{};
+    reply.fill(0xA5);
+    reply[kReportIdByte] = kVendorReportId;
+    reply[kCommandByte] = uint8_t(request[kCommandByte] ^ 0x5A);
+    reply[kLengthByte] = uint8_t(request[kLengthByte] ^ 0x5A);
+    reply[kOffsetByte] = uint8_t(request[kOffsetByte] ^ 0x5A);
+    reply[kStatusByte] = 0x5A;
+    return reply;
+}
 }  // namespace
 
 SimKeyboard::SimKeyboard(SimOptions options)
@@ -87,6 +100,7 @@ bool SimKeyboard::Plug(std::string* error) {
     config.interfaceNumber = kInterfaceNumber;
     const auto descriptor = Tr70ReportDescriptor();
     config.reportDescriptor.assign(descriptor.begin(), descriptor.end());
+    config.acceptsHandles = !options_.faults.NeverAccepts();
 
     std::string why;
     device_ = VirtualHidDevice::Plug(
@@ -174,6 +188,8 @@ void SimKeyboard::OnOutput(std::span<const uint8_t> bytes) {
     FirmwareReply result;
     if (faults.status) {
         result.report = StatusReply(request, *faults.status);
+    } else if (options_.faults.Garbage()) {
+        result.report = GarbageReply(request);
     } else {
         std::lock_guard lock(memoryMutex_);
         result = firmware_.Handle(request);
@@ -188,7 +204,7 @@ void SimKeyboard::OnOutput(std::span<const uint8_t> bytes) {
         StoreChecksum(stray);
         Send(stray);
     }
-    if (!faults.noReply) Send(result.report);
+    if (!faults.noReply && !options_.faults.Silent()) Send(result.report);
 }
 
 }  // namespace tr70::sim
