@@ -49,8 +49,9 @@ bool SimKeyboard::LoadState(std::string* error) {
         if (error) *error = "state file " + options_.stateFile + ": " + why + " (--fresh starts from factory memory)";
         return false;
     };
-    const auto memory = ReadStateFile(options_.stateFile);
-    if (!memory) return fail("unreadable or not a keyboard memory");
+    std::string why;
+    const auto memory = ReadStateFile(options_.stateFile, &why);
+    if (!memory) return fail(why);
     if (memory->KeyCount() != options_.keyCount || memory->info[info::kMacroBlocks] != options_.macroBlocks)
         return fail("holds a keyboard of " + std::to_string(memory->KeyCount()) + " key slots and " +
                     std::to_string(memory->info[info::kMacroBlocks]) + " macro blocks, not " +
