@@ -11,6 +11,7 @@
 // beside it (KeepBrokenFileAside); a file that could not be read is never written
 // over. Before anything was read the document is an empty list.
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,8 +58,9 @@ public:
     // Removes entry `index`; false when there is none. The removed entry goes to `removed`.
     bool Remove(int index, Json::Value* removed = nullptr);
 
-    // The string member `key` of every entry, as program text ("" when absent).
-    std::vector<std::string> StringsOf(const char* key) const;
+    // The string member `key` of the first `limit` entries (every entry by default),
+    // as program text ("" when absent).
+    std::vector<std::string> StringsOf(const char* key, int limit = INT_MAX) const;
 
 private:
     std::string key_;
