@@ -32,15 +32,12 @@ struct ProbeLimits {
     std::chrono::milliseconds answer{600};
 };
 
-// The information read of a probe: BeginTransfer, the information block, EndTransfer.
-// An answer counts when its reply echoes the request's command, length and offset
-// with status 0.
-
 // Probes `interfaces`, at most a few dozen at a time, and returns one result per
 // interface in the same order. An interface that opened and for which `ask` is true
-// is asked. Asking ends for all once one interface answered, the answer time has
-// passed or `stop` is requested; the call returns when every open has ended (each
-// within the open time).
+// is asked: BeginTransfer, the information block, EndTransfer; the answer counts when
+// the reply echoes the request's command, length and offset with status 0. Asking
+// ends for all once one interface answered, the answer time has passed or `stop` is
+// requested; the call returns when every open has ended (each within the open time).
 std::vector<InterfaceProbe> ProbeInterfaces(const std::vector<HidInterfaceInfo>& interfaces,
                                             const std::function<bool(const HidInterfaceInfo&)>& ask,
                                             std::stop_token stop = {}, ProbeLimits limits = {});

@@ -35,7 +35,8 @@ public:
     // What the last Reload found: kRead for a usable list; kBroken also for a JSON
     // text that is no list of this kind.
     DataFileState State() const { return state_; }
-    // errno of the last Reload when it was kUnreadable.
+    // The error of the last Reload as JsonFileRead::error has it (errno when
+    // kUnreadable; EFBIG or kNotARegularFile when kBroken for that reason).
     int Error() const { return error_; }
     // Re-reads the file and returns State(); the document is kept unless kRead.
     DataFileState Reload();

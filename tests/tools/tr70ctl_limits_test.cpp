@@ -30,7 +30,9 @@ long long MsSince(Clock::time_point start) {
 std::unique_ptr<sim::SimKeyboard> Plug(const std::string& name, const char* fault) {
     sim::SimOptions options;
     options.name = name;
-    if (fault) EXPECT_TRUE(options.faults.Add(fault, nullptr)) << fault;
+    if (fault) {
+        EXPECT_TRUE(options.faults.Add(fault, nullptr)) << fault;
+    }
     auto keyboard = std::make_unique<sim::SimKeyboard>(options);
     EXPECT_TRUE(keyboard->Start());
     return keyboard;
