@@ -1139,6 +1139,10 @@
         <source>The background picture %s cannot be read (moved or deleted?); the default background is shown.</source>
         <translation>The background picture %s cannot be read (moved or deleted?); the default background is shown.</translation>
     </message>
+    <message id="message_background_too_large">
+        <source>The background picture %s is larger than %d MiB, too large for a background; the default background is shown.</source>
+        <translation>The background picture %s is larger than %d MiB, too large for a background; the default background is shown.</translation>
+    </message>
     <message id="message_cancel_text">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -1146,6 +1150,10 @@
     <message id="message_confirm_text">
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message id="message_image_too_large">
+        <source>This picture is larger than %d MiB, too large for a background. Choose a smaller file.</source>
+        <translation>This picture is larger than %d MiB, too large for a background. Choose a smaller file.</translation>
     </message>
     <message id="message_key_fixed">
         <source>This is one of the keyboard's media keys; it keeps its function.</source>

@@ -1139,6 +1139,10 @@
         <source>The background picture %s cannot be read (moved or deleted?); the default background is shown.</source>
         <translation>无法读取背景图片 %s（已移动或删除？），已改用默认背景。</translation>
     </message>
+    <message id="message_background_too_large">
+        <source>The background picture %s is larger than %d MiB, too large for a background; the default background is shown.</source>
+        <translation>背景图片 %s 大于 %d MiB，作为背景过大，已改用默认背景。</translation>
+    </message>
     <message id="message_cancel_text">
         <source>Cancel</source>
         <translation>取消</translation>
@@ -1146,6 +1150,10 @@
     <message id="message_confirm_text">
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message id="message_image_too_large">
+        <source>This picture is larger than %d MiB, too large for a background. Choose a smaller file.</source>
+        <translation>该图片大于 %d MiB，作为背景过大。请选择较小的文件。</translation>
     </message>
     <message id="message_key_fixed">
         <source>This is one of the keyboard's media keys; it keeps its function.</source>

@@ -57,6 +57,9 @@ public:
     bool Open(const std::string& path);
     // Detach: clears the opened mark and closes the device at once.
     void Close();
+    // How long Open waits for a virtual device to accept (HidDevice::SetOpenTimeout).
+    // Set before Open, from the thread that opens.
+    void SetOpenTimeout(int ms) { device_.SetOpenTimeout(ms); }
     bool IsOpened() const { return opened_.load(); }
     // errno of the last failed Open (EACCES/EPERM when permissions deny the node).
     int LastOpenError() const;

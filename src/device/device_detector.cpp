@@ -2,6 +2,7 @@
 
 #include "device/hid_backend.h"
 #include "device/hid_change_watch.h"
+#include "device/interface_probe.h"
 #include "device/removal_watches.h"
 #include "device/supported_devices.h"
 #include "device/trace_sink.h"
@@ -72,32 +73,56 @@ DeviceDetector::PassOutcome DeviceDetector::EnumerateAndClaim(HidDevice& probe,
         return PassOutcome::kEnumerationFailed;
     }
     PassOutcome outcome = PassOutcome::kDone;
-    const std::vector<HidInterfaceInfo> interfaces = probe.Interfaces();
+    // Pre-match on the four path values: a free slot must be waiting for them.
+    std::vector<HidInterfaceInfo> candidates;
+    for (const HidInterfaceInfo& info : probe.Interfaces())
+        if (slots_.HasFreeSlotFor(PathIdsOf(info))) candidates.push_back(info);
     probe.FreePaths();
+    if (candidates.empty()) return outcome;
+
+    // All at once: a device that hangs costs the pass one short wait. When several
+    // keyboards offer themselves, their command interfaces are asked for the
+    // information block, so that a device that answers wrongly or not at all does not
+    // take the keyboard's slots from one that answers. (A single one is not asked:
+    // there is nothing to choose, and the keyboard sees no extra requests.)
+    const auto isCommand = [](const HidInterfaceInfo& info) {
+        return MatchSupportedDevice(info) == kKeyboardCommandEntry;
+    };
+    const bool choice = std::count_if(candidates.begin(), candidates.end(), isCommand) > 1;
+    std::vector<InterfaceProbe> probes = ProbeInterfaces(
+        candidates, [&](const HidInterfaceInfo& info) { return choice && isCommand(info); }, stop);
+    if (stop.stop_requested()) return outcome;
+    std::vector<InterfaceProbe> commands;
+    for (const InterfaceProbe& p : probes)
+        if (p.opened && isCommand(p.info)) commands.push_back(p);
+    // The chosen keyboard's interfaces are claimed first, so its notification
+    // interface goes with its command interface.
+    if (const auto chosen = PreferredInterface(commands)) {
+        std::string node;
+        uint16_t collection = 0;
+        if (SplitHidPath(commands[*chosen].info.path, &node, &collection)) {
+            std::stable_partition(probes.begin(), probes.end(), [&](const InterfaceProbe& p) {
+                std::string other;
+                uint16_t unused = 0;
+                return SplitHidPath(p.info.path, &other, &unused) && other == node;
+            });
+        }
+    }
+
     const auto table = SupportedDevices();
     std::vector<size_t> claimed;
-    for (const HidInterfaceInfo& info : interfaces) {
-        if (stop.stop_requested()) break;
-        // Pre-match on the four path values: a free slot must be waiting for them.
-        if (!slots_.HasFreeSlotFor(PathIdsOf(info))) continue;
+    for (const InterfaceProbe& p : probes) {
         // An interface that cannot be opened now is retried on a later pass.
-        if (!probe.Open(info.path, /*read=*/true, /*write=*/false, /*overlapped=*/true,
-                        /*exclusive=*/false)) {
+        if (!p.opened) {
             // A node caught between appearing and accepting opens is worth a quick
             // retry; one that denies access waits for a change notification.
-            const int error = probe.LastOpenError();
-            if (error != EACCES && error != EPERM) outcome = PassOutcome::kProbeFailed;
+            if (p.openError != EACCES && p.openError != EPERM) outcome = PassOutcome::kProbeFailed;
             continue;
         }
-        HidInterfaceInfo opened = info;
-        opened.attributes = probe.Attributes();
-        opened.caps = probe.Caps();
-        probe.Close();
-
-        const auto entry = MatchSupportedDevice(opened);
+        const auto entry = MatchSupportedDevice(p.info);
         if (!entry) continue;
         DeviceIdentity identity = table[*entry];
-        identity.path = info.path;
+        identity.path = p.info.path;
         if (const auto slot = slots_.Claim(identity)) claimed.push_back(*slot);
     }
     // Reported in slot order, so a keyboard's command interface comes before its
@@ -131,7 +156,7 @@ bool DeviceDetector::ProbeOccupied(const std::stop_token& stop) {
 void DeviceDetector::Run(std::stop_token stop) {
     HidChangeWatch watch;
     RemovalWatches removals;
-    HidDevice probe;  // opened briefly on each candidate interface
+    HidDevice probe;  // enumerates; the candidates are opened by ProbeInterfaces
     std::vector<pollfd> baseFds{{wakeFd_, POLLIN, 0}};
     for (int fd : watch.Fds()) baseFds.push_back({fd, POLLIN, 0});
     std::vector<pollfd> fds;

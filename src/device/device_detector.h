@@ -5,7 +5,9 @@
 //     enumeration can find something new (a change notification, the first pass, or
 //     a second since the last one, so an interface whose probe failed is retried),
 //     claims a free slot for each interface matching the supported-device table and
-//     reports the arrival;
+//     reports the arrival. The candidates are opened all at once (interface_probe.h);
+//     when several keyboards offer themselves, one that answers its information read
+//     takes the slots before one that does not;
 //   - probes the interface of every occupied slot and frees the slot and reports the
 //     removal when it no longer opens.
 // After the first pass it reports OnFirstPass once. A change notification starts a

@@ -85,7 +85,7 @@ bool HidDevice::Open(const std::string& path, bool read, bool write, bool /*over
 
     int fd = -1;
     if (read || write) {
-        fd = isVirtual ? ConnectVirtual(node, &error) : OpenHidraw(node, read, write, &error);
+        fd = isVirtual ? ConnectVirtual(node, &error, openTimeoutMs_) : OpenHidraw(node, read, write, &error);
         if (fd < 0) {
             if (exclusive) Exclusives().Release(key);
             return fail(error);

@@ -55,6 +55,10 @@ public:
     // `overlapped` is accepted for symmetry and ignored: all I/O here is cancellable.
     // `exclusive` refuses a second exclusive open of the same path in this process.
     bool Open(const std::string& path, bool read, bool write, bool overlapped, bool exclusive);
+    // How long Open waits for a virtual device to accept the handle (a hidraw node
+    // opens at once). Probes that look at many devices use a shorter time.
+    static constexpr int kDefaultOpenTimeoutMs = 2000;
+    void SetOpenTimeout(int ms) { openTimeoutMs_ = ms; }
     void Close();
     bool IsOpen() const;
     // errno of the last failed Open (EACCES/EPERM: the node exists but permissions deny it).
@@ -105,6 +109,7 @@ private:
     uint16_t interfaceNumber_ = 0;
     uint16_t collectionNumber_ = 0;
     int lastOpenError_ = 0;
+    int openTimeoutMs_ = kDefaultOpenTimeoutMs;
     std::vector<HidDataEntry> inputData_;
     std::optional<HidCollectionInfo> collection_;  // layout of the opened collection
     bool usesReportIds_ = false;

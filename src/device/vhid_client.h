@@ -12,6 +12,9 @@ namespace tr70 {
 // Whether `node` names a virtual interface ("vhid:<name>").
 bool IsVirtualNode(const std::string& node);
 
+// The bus folder is used only when it is this user's own folder that nobody else may
+// write to, a socket only when this user bound it (see user_privacy.h).
+
 // Appends every plugged virtual interface (a sidecar whose socket exists and whose
 // owner process still runs), one entry per collection, ordered by name.
 void EnumerateVirtual(std::vector<HidInterfaceInfo>* out);
@@ -19,8 +22,14 @@ void EnumerateVirtual(std::vector<HidInterfaceInfo>* out);
 // The sidecar of "vhid:<name>"; null with *error = ENOENT when it is not plugged.
 std::optional<HidNodeInfo> VirtualNodeInfo(const std::string& node, int* error);
 
-// Connects a handle to "vhid:<name>". -1 with *error set on failure.
-int ConnectVirtual(const std::string& node, int* error);
+// Accepting is a device thread's first duty: a device that has not accepted a handle
+// within this time is treated as gone.
+inline constexpr int kVirtualConnectTimeoutMs = 2000;
+
+// Connects a handle to "vhid:<name>", waiting at most `timeoutMs` for the device to
+// accept it. -1 with *error set on failure (ENOENT also for a device that did not
+// accept in time, or one run by another user).
+int ConnectVirtual(const std::string& node, int* error, int timeoutMs = kVirtualConnectTimeoutMs);
 
 // True while the interface's socket exists and the process that plugged it runs:
 // one stat and, after the first probe of a socket, one poll of a pidfd.

@@ -1,14 +1,18 @@
 #include "device/vhid_sidecar.h"
 
+#include "device/user_privacy.h"
 #include "device/virtual_hid_bus.h"
 
 #include <json/json.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tr70 {
@@ -43,6 +47,35 @@ std::optional<std::vector<uint8_t>> FromHex(const std::string& text) {
         out[i] = uint8_t(hi << 4 | lo);
     }
     return out;
+}
+
+// The sidecar's text; nullopt when it is missing, not a regular file (a FIFO would
+// block the scan, a link to /dev/zero never ends) or larger than kMaxSidecarSize.
+std::optional<std::string> ReadSidecarText(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::string problem;
+    if (fstat(fd, &info) != 0) problem = std::string("cannot be examined: ") + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) problem = "it is not a regular file";
+    else if (info.st_size > off_t(kMaxSidecarSize))
+        problem = "it is larger than " + std::to_string(kMaxSidecarSize) + " bytes";
+    std::string text;
+    if (problem.empty()) {
+        text.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        text.resize(done);
+    }
+    close(fd);
+    if (problem.empty()) return text;
+    WarnOnce("vhid-sidecar:" + path + ":" + problem, "not using the virtual HID sidecar " + path + ": " + problem);
+    return std::nullopt;
 }
 
 std::optional<uint16_t> ReadU16(const Json::Value& root, const char* key) {
@@ -106,11 +139,9 @@ bool WriteSidecar(const std::string& path, const VirtualHidConfig& config) {
 }
 
 std::optional<VirtualSidecar> ReadSidecar(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
+    const std::optional<std::string> text = ReadSidecarText(path);
+    if (!text) return std::nullopt;
+    const std::string& s = *text;
 
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());

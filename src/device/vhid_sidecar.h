@@ -32,7 +32,11 @@ struct VirtualSidecar {
 // Writes the sidecar atomically (temporary file, then rename), naming this process
 // as the owner. False on failure.
 bool WriteSidecar(const std::string& path, const VirtualHidConfig& config);
-// Null when missing or malformed.
+// A sidecar holds a few numbers and a report descriptor (at most 4096 bytes, in hex).
+inline constexpr size_t kMaxSidecarSize = 16 * 1024;
+
+// Null when missing or malformed. Only a regular file of at most kMaxSidecarSize
+// bytes is read (anything else is reported once on stderr); the read never blocks.
 std::optional<VirtualSidecar> ReadSidecar(const std::string& path);
 
 }  // namespace tr70

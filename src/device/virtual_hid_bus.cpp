@@ -1,6 +1,7 @@
 #include "device/virtual_hid_bus.h"
 
 #include "device/hid_report_descriptor.h"
+#include "device/user_privacy.h"
 #include "device/vhid_sidecar.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ namespace {
 constexpr int kListenBacklog = 64;
 
 // Creates `path` and its parents; the last part gets mode 0700. False when the
-// folder cannot be made or belongs to another user.
+// folder cannot be made, belongs to another user or others may write to it.
 bool MakePrivateDir(const std::string& path) {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos != path.size() && path[pos] != '/') continue;
@@ -33,8 +34,7 @@ bool MakePrivateDir(const std::string& path) {
         const bool last = pos == path.size();
         if (mkdir(part.c_str(), last ? 0700 : 0755) != 0 && errno != EEXIST) return false;
     }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+    return CheckPrivateFolder(path).trust == FolderTrust::kPrivate;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un* addr) {
@@ -88,7 +88,12 @@ public:
         if (!IsValidVirtualName(config_.name)) return fail("invalid device name: " + config_.name);
         if (!HidReportDescriptor::Parse(config_.reportDescriptor)) return fail("report descriptor does not parse");
         const std::string dir = VirtualBusDir(true);
-        if (dir.empty()) return fail("cannot create the virtual bus folder");
+        if (dir.empty()) {
+            const std::string wanted = VirtualBusDir(false);
+            const FolderCheck check = CheckPrivateFolder(wanted);
+            return fail("cannot use the virtual bus folder " + wanted + ": " +
+                        (check.trust == FolderTrust::kShared ? check.reason : std::strerror(check.error)));
+        }
         socketPath_ = VirtualSocketPath(dir, config_.name);
         sidecarPath_ = VirtualSidecarPath(dir, config_.name);
 
@@ -153,7 +158,7 @@ private:
             fds.push_back({wakeFd_, POLLIN, 0});
             // Out of descriptors: stop watching the listener (it would stay ready)
             // until a handle closes.
-            fds.push_back({acceptPaused_ ? -1 : listenFd_, POLLIN, 0});
+            fds.push_back({acceptPaused_ || !config_.acceptsHandles ? -1 : listenFd_, POLLIN, 0});
             for (int fd : clients_) fds.push_back({fd, POLLIN, 0});
             if (poll(fds.data(), fds.size(), -1) < 0) {
                 if (errno == EINTR) continue;

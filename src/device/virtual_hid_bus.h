@@ -16,7 +16,8 @@
 namespace tr70 {
 
 // The bus folder: $TR70_VHID_DIR, else $XDG_RUNTIME_DIR/zelko-tr70/vhid, else
-// /tmp/zelko-tr70-vhid-<uid>. Created with mode 0700 when `create` is set.
+// /tmp/zelko-tr70-vhid-<uid>. Created with mode 0700 when `create` is set; empty then
+// when it cannot be made or is not private (another user's, or others may write to it).
 std::string VirtualBusDir(bool create);
 
 // Path prefix of virtual interfaces in HidDevice paths.
@@ -29,6 +30,9 @@ struct VirtualHidConfig {
     uint16_t version = 0;
     uint16_t interfaceNumber = 0;
     std::vector<uint8_t> reportDescriptor;
+    // False plays a hung device: it listens but never accepts a handle (connections
+    // wait in its queue until the client gives up).
+    bool acceptsHandles = true;
 };
 
 // The device side of one emulated interface. Owns a thread that accepts handles and

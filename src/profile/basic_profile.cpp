@@ -31,10 +31,15 @@ constexpr LightInfoField kLightInfoIntegers[] = {
 };
 constexpr const char* kMultiColorKey = "MultiColor";
 
-// A file with content that is not a profile (a hand edit gone wrong) is about to be
-// replaced: keep it beside as <name>.broken so that nothing the user wrote is lost.
+// A file with content that is not a profile (a hand edit gone wrong, one too large
+// to be read, something else than a file in its place) is about to be replaced: keep
+// it beside as <name>.broken so that nothing the user wrote is lost. A file that
+// cannot be read now (permissions) is left where it is.
 void KeepUnreadableFile(const fs::path& path) {
-    if (ReadTextFile(path).empty()) return;  // missing or empty: nothing to keep
+    int error = 0;
+    const DataFileState state = CheckDataFile(path, kMaxDataFileSize, error);
+    if (state == DataFileState::kMissing || state == DataFileState::kUnreadable) return;
+    if (state == DataFileState::kRead && ReadTextFile(path).empty()) return;  // empty: nothing to keep
     KeepBrokenFileAside(path);
 }
 

@@ -119,11 +119,11 @@ void RemoveStaleTemporaries(const fs::path& target) {
 
 namespace {
 
-// Reads a whole regular file into `content`.
-DataFileState ReadWholeFile(const fs::path& path, std::string& content, int& error) {
-    content.clear();
-    // Non-blocking, so a FIFO in place of the file cannot stall the program.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+// Opens `path` for reading without blocking (a FIFO in place of the file cannot stall
+// the program) and checks what the opened file is.
+DataFileState OpenDataFile(const fs::path& path, std::uintmax_t maxSize, FileDescriptor& fd,
+                           std::uintmax_t& size, int& error) {
+    fd.Adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     Trace("readjsonFile", fd.Valid() ? 0 : errno);
     if (!fd.Valid()) {
         if (errno == ENOENT) return DataFileState::kMissing;
@@ -135,8 +135,28 @@ DataFileState ReadWholeFile(const fs::path& path, std::string& content, int& err
         error = errno;
         return DataFileState::kUnreadable;
     }
-    if (!S_ISREG(info.st_mode) || std::uintmax_t(info.st_size) > kMaxDataFileSize) return DataFileState::kBroken;
-    content.assign(size_t(info.st_size), '\0');
+    if (!S_ISREG(info.st_mode)) {
+        error = kNotARegularFile;
+        return DataFileState::kBroken;
+    }
+    if (std::uintmax_t(info.st_size) > maxSize) {
+        error = EFBIG;
+        return DataFileState::kBroken;
+    }
+    size = std::uintmax_t(info.st_size);
+    return DataFileState::kRead;
+}
+
+}  // namespace
+
+DataFileState ReadDataFile(const fs::path& path, std::uintmax_t maxSize, std::string& content, int& error) {
+    content.clear();
+    error = 0;
+    FileDescriptor fd;
+    std::uintmax_t size = 0;
+    const DataFileState state = OpenDataFile(path, maxSize, fd, size, error);
+    if (state != DataFileState::kRead) return state;
+    content.assign(size_t(size), '\0');
     size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::read(fd.Get(), content.data() + done, content.size() - done);
@@ -150,6 +170,38 @@ DataFileState ReadWholeFile(const fs::path& path, std::string& content, int& err
         done += size_t(n);
     }
     return DataFileState::kRead;
+}
+
+DataFileState CheckDataFile(const fs::path& path, std::uintmax_t maxSize, int& error) {
+    error = 0;
+    FileDescriptor fd;
+    std::uintmax_t size = 0;
+    return OpenDataFile(path, maxSize, fd, size, error);
+}
+
+std::string DataFileProblem(DataFileState state, int error, std::uintmax_t maxSize) {
+    switch (state) {
+    case DataFileState::kRead:
+        return {};
+    case DataFileState::kMissing:
+        return "it does not exist";
+    case DataFileState::kUnreadable:
+        return std::strerror(error);
+    case DataFileState::kBroken:
+        break;
+    }
+    if (error == kNotARegularFile) return "it is not a regular file";
+    if (error == EFBIG) {
+        const bool mebibytes = maxSize >= (1u << 20) && maxSize % (1u << 20) == 0;
+        return "it is larger than " + (mebibytes ? std::to_string(maxSize >> 20) + " MiB" : std::to_string(maxSize) + " bytes");
+    }
+    return "its content is damaged";
+}
+
+namespace {
+
+DataFileState ReadWholeFile(const fs::path& path, std::string& content, int& error) {
+    return ReadDataFile(path, kMaxDataFileSize, content, error);
 }
 
 }  // namespace
@@ -208,12 +260,14 @@ int WriteJson(const fs::path& requested, const Json::Value& value) {
         return kWriteJsonFailed;
     }
 
-    // Writing through a symbolic link replaces the file it points to.
+    // Writing through a symbolic link replaces the file it points to; a link to
+    // something else than a file (a device, a FIFO) is replaced itself.
     std::error_code ec;
     fs::path path = requested;
     if (fs::is_symlink(fs::symlink_status(path, ec))) {
         const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) path = resolved;
+        const fs::file_status target = fs::status(path, ec);
+        if (!resolved.empty() && (fs::is_regular_file(target) || !fs::exists(target))) path = resolved;
     }
 
     // An existing file keeps its permissions, and one the user may not write stays

@@ -25,11 +25,29 @@ enum class DataFileState {
     kUnreadable,  // the file could not be read (permission, I/O error); it may be fine
 };
 
+// The error of a kBroken read whose file is not a regular file (EFBIG: one too large).
+inline constexpr int kNotARegularFile = -1;
+
 struct JsonFileRead {
     DataFileState state = DataFileState::kMissing;
     Json::Value value;  // null unless state is kRead
-    int error = 0;      // errno of a kUnreadable read
+    // errno of a kUnreadable read; for kBroken EFBIG (too large), kNotARegularFile,
+    // or 0 (the content is no JSON).
+    int error = 0;
 };
+
+// Reads the whole file at `path`, at most `maxSize` bytes of it. The file is opened
+// without blocking and its type is taken from the opened file: only a regular file is
+// read (kBroken with kNotARegularFile otherwise, kBroken with EFBIG for one that is
+// larger). `error` as in JsonFileRead.
+DataFileState ReadDataFile(const std::filesystem::path& path, std::uintmax_t maxSize, std::string& content,
+                           int& error);
+// What ReadDataFile would find, without reading the content (kRead: a regular file of
+// at most `maxSize` bytes).
+DataFileState CheckDataFile(const std::filesystem::path& path, std::uintmax_t maxSize, int& error);
+// Why a read found no usable file, for messages ("it is larger than 64 MiB", ...);
+// empty for kRead.
+std::string DataFileProblem(DataFileState state, int error, std::uintmax_t maxSize);
 
 // The file's bytes; empty when the file cannot be opened or read, or is not a
 // regular file, or is larger than kMaxDataFileSize. Never blocks on a FIFO.

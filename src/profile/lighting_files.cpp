@@ -1,8 +1,11 @@
 #include "profile/lighting_files.h"
 
+#include <algorithm>
+
 #include "profile/data_folders.h"
 #include "profile/json_access.h"
 #include "profile/json_file.h"
+#include "profile/macro_library.h"
 #include "profile/stored_text.h"
 
 namespace tr70 {
@@ -10,10 +13,12 @@ namespace tr70 {
 namespace {
 
 // The string member `key` of every element of `list`, as program text.
-std::vector<std::string> NamesOf(const Json::Value& list, std::string_view key) {
+std::vector<std::string> NamesOf(const Json::Value& list, std::string_view key,
+                                 Json::ArrayIndex limit = Json::ArrayIndex(-1)) {
     std::vector<std::string> names;
-    names.reserve(json::ArraySize(list));
-    for (Json::ArrayIndex i = 0; i < json::ArraySize(list); ++i)
+    const Json::ArrayIndex count = std::min(json::ArraySize(list), limit);
+    names.reserve(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i)
         names.push_back(FromStoredText(json::GetString(json::Element(list, i), key)));
     return names;
 }
@@ -64,7 +69,7 @@ void LoadLightNames(LightNames& names, const std::filesystem::path& device_folde
     const int64_t device = device_index;
 
     const Json::Value macros = LoadJson(device_folder / kMacroLibraryFileName);
-    names.macro_names = NamesOf(json::GetArray(macros, "MacroInfo"), "MacroName");
+    names.macro_names = NamesOf(json::GetArray(macros, "MacroInfo"), "MacroName", Json::ArrayIndex(kMaxMacros));
 
     const Json::Value defaults = LoadJson(app_data_folder / kDefaultLightFileName);
     const Json::Value& effects = json::Element(json::GetArray(defaults, "DefaultLightName"), device);

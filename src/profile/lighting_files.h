@@ -58,7 +58,7 @@ std::vector<EffectStep> LoadEffectSteps(const Json::Value& library, int select_i
 
 // The name lists a device object keeps for its panels.
 struct LightNames {
-    std::vector<std::string> macro_names;      // "MacroName" of every macro, library order
+    std::vector<std::string> macro_names;      // "MacroName" of every macro (kMaxMacros at most), library order
     std::vector<std::string> effect_names;     // built-in effects (text keys), selector order
     std::vector<uint8_t> effect_visible;       // 1 when the built-in effect is offered
     std::vector<std::string> area_names;       // second effect list (text keys)

@@ -3,6 +3,7 @@
 #include "profile/json_access.h"
 #include "profile/stored_text.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace tr70 {
@@ -56,11 +57,12 @@ bool CListFile::Remove(int index, Json::Value* removed) {
     return true;
 }
 
-std::vector<std::string> CListFile::StringsOf(const char* key) const {
+std::vector<std::string> CListFile::StringsOf(const char* key, int limit) const {
     std::vector<std::string> values;
     const Json::Value& entries = Entries();
-    values.reserve(entries.size());
-    for (Json::ArrayIndex i = 0; i < entries.size(); ++i)
+    const Json::ArrayIndex count = std::min(entries.size(), Json::ArrayIndex(std::max(limit, 0)));
+    values.reserve(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i)
         values.push_back(FromStoredText(json::GetString(entries[i], key)));
     return values;
 }

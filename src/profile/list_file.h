@@ -11,6 +11,7 @@
 // beside it (KeepBrokenFileAside); a file that could not be read is never written
 // over. Before anything was read the document is an empty list.
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     // What the last Reload found: kRead for a usable list; kBroken also for a JSON
     // text that is no list of this kind.
     DataFileState State() const { return state_; }
-    // errno of the last Reload when it was kUnreadable.
+    // The error of the last Reload as JsonFileRead::error has it (errno when
+    // kUnreadable; EFBIG or kNotARegularFile when kBroken for that reason).
     int Error() const { return error_; }
     // Re-reads the file and returns State(); the document is kept unless kRead.
     DataFileState Reload();
@@ -57,8 +59,9 @@ public:
     // Removes entry `index`; false when there is none. The removed entry goes to `removed`.
     bool Remove(int index, Json::Value* removed = nullptr);
 
-    // The string member `key` of every entry, as program text ("" when absent).
-    std::vector<std::string> StringsOf(const char* key) const;
+    // The string member `key` of the first `limit` entries (every entry by default),
+    // as program text ("" when absent).
+    std::vector<std::string> StringsOf(const char* key, int limit = INT_MAX) const;
 
 private:
     std::string key_;

@@ -80,8 +80,11 @@ std::vector<std::string> CMacroLibrary::Names() const {
 
 void CMacroLibrary::Reload() {
     library_.Reload();
-    const auto names = library_.StringsOf(kNameKey);
-    const auto ids = library_.StringsOf(kIdKey);
+    listed_ = library_.Count();
+    // Only the macros the keyboard can hold are taken: keys store a macro's index in a
+    // byte, and each macro costs the keyboard's memory. The rest stays in the file.
+    const auto names = library_.StringsOf(kNameKey, kMaxMacros);
+    const auto ids = library_.StringsOf(kIdKey, kMaxMacros);
     entries_.clear();
     for (size_t i = 0; i < names.size(); ++i)
         entries_.push_back({names[i], IsSafeIdentifier(ids[i]) ? ids[i] : std::string()});

@@ -79,9 +79,16 @@ public:
     // the selection.
     MacroLibraryState LoadMacroList();
 
+    // The macros of the library: the first kMaxMacros entries of "macro.config". A
+    // file that lists more keeps them (it is not rewritten for it); ListedCount()
+    // tells how many it lists.
     const std::vector<MacroEntry>& Entries() const { return entries_; }
     std::vector<std::string> Names() const;
     int Count() const { return static_cast<int>(entries_.size()); }
+    int ListedCount() const { return listed_; }
+    // The state and errno of the last read of "macro.config" (see CListFile).
+    DataFileState LibraryFileState() const { return library_.State(); }
+    int LibraryFileError() const { return library_.Error(); }
 
     // The selected macro, -1 when none. Select() with an index outside the list
     // clears the selection and returns false.
@@ -128,6 +135,7 @@ private:
     std::filesystem::path folder_;
     CListFile library_;
     std::vector<MacroEntry> entries_;
+    int listed_ = 0;
     int selected_ = -1;
 };
 

@@ -137,6 +137,7 @@ std::vector<TabVisibility> CProfileList::InitProfiles() {
     status_ = ProfileListStatus::kRead;
     if (state != DataFileState::kRead || list_.Count() == 0) {
         status_ = state == DataFileState::kBroken ? ProfileListStatus::kRebuilt : ProfileListStatus::kCreated;
+        if (state == DataFileState::kBroken) list_error_ = list_.Error();
         list_.Clear();
         if (!ListProfileFiles()) CreateDefaultProfiles();
     }

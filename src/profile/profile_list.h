@@ -88,7 +88,8 @@ public:
     // tabs to hide or show for the device type.
     std::vector<TabVisibility> InitProfiles();
     ProfileListStatus ListStatus() const { return status_; }
-    // errno of the failed read when ListStatus() is kUnreadable.
+    // errno of the failed read when ListStatus() is kUnreadable; when kRebuilt, why
+    // the list was no list (JsonFileRead::error: EFBIG, kNotARegularFile or 0).
     int ListError() const { return list_error_; }
 
     // Makes entry `index` selected in the drop-down, "profileselect" and the current

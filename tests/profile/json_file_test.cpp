@@ -2,6 +2,7 @@
 // replacement, identifiers and the text helpers.
 
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sys/resource.h>
@@ -80,28 +81,41 @@ TEST(ReadJsonFile, TellsMissingBrokenAndUnreadableApart) {
     fs::create_symlink("loop", dir / "loop");
     WriteFileText(dir / "locked", "{\"a\": 1}");
     fs::permissions(dir / "locked", fs::perms::none, fs::perm_options::replace);
+    fs::create_symlink("/dev/zero", dir / "endless");
+    // Sparse: one byte over the limit costs no disk space.
+    { std::ofstream(dir / "oversized") << "{}"; }
+    fs::resize_file(dir / "oversized", kMaxDataFileSize + 1);
     const bool root = ::geteuid() == 0;
+    constexpr int kSomeErrno = 1;  // any errno (the reason a read failed)
     const struct {
         const char* name;
         DataFileState state;
+        int error;
     } cases[] = {
-        {"good", DataFileState::kRead},
-        {"missing", DataFileState::kMissing},
-        {"empty", DataFileState::kBroken},
-        {"truncated", DataFileState::kBroken},
-        {"deep", DataFileState::kBroken},
-        {"a_folder", DataFileState::kBroken},
-        {"fifo", DataFileState::kBroken},  // and the read does not wait for a writer
-        {"loop", DataFileState::kUnreadable},
-        {"locked", root ? DataFileState::kRead : DataFileState::kUnreadable},  // root reads any file
+        {"good", DataFileState::kRead, 0},
+        {"missing", DataFileState::kMissing, 0},
+        {"empty", DataFileState::kBroken, 0},
+        {"truncated", DataFileState::kBroken, 0},
+        {"deep", DataFileState::kBroken, 0},
+        {"a_folder", DataFileState::kBroken, kNotARegularFile},
+        {"fifo", DataFileState::kBroken, kNotARegularFile},  // and the read does not wait for a writer
+        {"endless", DataFileState::kBroken, kNotARegularFile},  // never read to its end
+        {"oversized", DataFileState::kBroken, EFBIG},
+        {"loop", DataFileState::kUnreadable, kSomeErrno},
+        {"locked", root ? DataFileState::kRead : DataFileState::kUnreadable, root ? 0 : kSomeErrno},  // root reads any file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const JsonFileRead read = ReadJsonFile(dir / c.name);
         EXPECT_EQ(read.state, c.state);
         EXPECT_EQ(read.value.isNull(), c.state != DataFileState::kRead);
-        EXPECT_EQ(read.error != 0, c.state == DataFileState::kUnreadable);
+        if (c.error == kSomeErrno) EXPECT_GT(read.error, 0);
+        else EXPECT_EQ(read.error, c.error);
+        if (c.state != DataFileState::kRead)
+            EXPECT_FALSE(DataFileProblem(read.state, read.error, kMaxDataFileSize).empty());
     }
+    EXPECT_EQ(DataFileProblem(DataFileState::kBroken, EFBIG, kMaxDataFileSize), "it is larger than 64 MiB");
+    EXPECT_EQ(DataFileProblem(DataFileState::kBroken, kNotARegularFile, 1), "it is not a regular file");
 }
 
 TEST(LoadJson, ReadsCommentsAndValues) {

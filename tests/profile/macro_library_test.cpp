@@ -11,6 +11,7 @@
 #include "profile/data_folders.h"
 #include "profile/json_access.h"
 #include "profile/json_file.h"
+#include "profile/lighting_files.h"
 #include "support/test_env.h"
 
 namespace tr70 {
@@ -88,6 +89,25 @@ TEST_F(MacroLibraryTest, TheFiftyFirstMacroIsRefused) {
     EXPECT_FALSE(library_.ImportMacro(import));
     EXPECT_EQ(LibraryText(), before);
     EXPECT_EQ(library_.Count(), kMaxMacros);
+}
+
+// A library that lists more macros than the keyboard takes: the first kMaxMacros are
+// the library, the file keeps the rest and is not rewritten for it.
+TEST_F(MacroLibraryTest, MacrosPastTheLimitStayInTheFileButAreNotTaken) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3 * kMaxMacros; ++i) names.push_back("m" + std::to_string(i));
+    StartWith(names);
+    const std::string before = LibraryText();
+    EXPECT_EQ(library_.Count(), kMaxMacros);
+    EXPECT_EQ(library_.ListedCount(), 3 * kMaxMacros);
+    EXPECT_EQ(library_.Names().back(), "m" + std::to_string(kMaxMacros - 1));
+    EXPECT_FALSE(library_.Select(kMaxMacros));
+    EXPECT_FALSE(library_.NewMacro());
+    EXPECT_EQ(LibraryText(), before);
+
+    LightNames lightNames;
+    LoadLightNames(lightNames, folder_, env_.Root(), 0);
+    EXPECT_EQ(lightNames.macro_names.size(), size_t(kMaxMacros));
 }
 
 TEST_F(MacroLibraryTest, RenameRefusesEveryListedNameIncludingItsOwn) {

@@ -46,6 +46,13 @@ void CtlProcess::CloseFds() {
 }
 
 bool CtlProcess::Start(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{BinaryPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return StartProgram(argv);
+}
+
+bool CtlProcess::StartProgram(const std::vector<std::string>& command) {
+    if (command.empty()) return false;
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -67,9 +74,9 @@ bool CtlProcess::Start(const std::vector<std::string>& args) {
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    const std::string binary = BinaryPath();
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    const std::string& binary = command.front();
+    std::vector<char*> argv;
+    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, binary.c_str(), &actions, &attr, argv.data(), environ);
@@ -140,6 +147,12 @@ CtlResult CtlProcess::Wait(Ms timeout) {
 CtlResult RunCtl(const std::vector<std::string>& args, std::chrono::milliseconds timeout) {
     CtlProcess process;
     if (!process.Start(args)) return {};
+    return process.Wait(timeout);
+}
+
+CtlResult RunProgram(const std::vector<std::string>& command, std::chrono::milliseconds timeout) {
+    CtlProcess process;
+    if (!process.StartProgram(command)) return {};
     return process.Wait(timeout);
 }
 

@@ -34,6 +34,8 @@ public:
     static std::string BinaryPath();
 
     bool Start(const std::vector<std::string>& args);
+    // Runs another program the same way: `command` is its path and arguments.
+    bool StartProgram(const std::vector<std::string>& command);
     // The next stdout line; nullopt on time-out or end of output.
     std::optional<std::string> ReadLine(Ms timeout);
     // Waits for the end, collecting the rest of stdout and stderr; kills the child
@@ -55,5 +57,8 @@ private:
 // Start and Wait in one call.
 CtlResult RunCtl(const std::vector<std::string>& args,
                  std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
+// StartProgram and Wait in one call.
+CtlResult RunProgram(const std::vector<std::string>& command,
+                     std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
 }  // namespace tr70::test

@@ -96,7 +96,8 @@ protected:
 TEST_F(ResponsiveWindowTest, ClicksAreHandledAtOnceWhileASlowKeyboardIsReadAndWritten) {
     OpenWithSlowKeyboard(200);  // a connect takes about 16 x 200 ms
     ASSERT_TRUE(WaitFor([&] { return Keyboard()->Busy(); }, 5s));
-    auto* tab = window->Find<QAbstractButton>("key_Op_tab");
+    // A page whose first showing builds nothing: the click itself is measured.
+    auto* tab = window->Find<QAbstractButton>("system_Op_tab");
     ASSERT_NE(tab, nullptr);
     EXPECT_LT(ClickLatency(tab), 50);
     // Work that lasts shows on the keyboard's selector.

@@ -3,6 +3,7 @@
 #include "support/test_env.h"
 #include "ui/controls/background_panel.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/bounded_files.h"
 #include "ui/shell/skin_store.h"
 #include "message_box_answerer.h"
 #include "ui_test_support.h"
@@ -13,6 +14,12 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace tr70::test {
 namespace {
@@ -146,6 +153,88 @@ TEST_F(SkinTest, AStoredPictureThatWasMovedFallsBackToTheDefaultAndSaysWhy) {
     EXPECT_TRUE(answerer.Last().contains(moved)) << answerer.Last().toStdString();
     EXPECT_TRUE(Root(*window)->HasDrawableImage());
     EXPECT_TRUE(Root(*window)->BkImage().endsWith("background.svg")) << Root(*window)->BkImage().toStdString();
+}
+
+// Pictures the program must not try to read: a FIFO (the read would wait for ever), a
+// link to /dev/zero (it would never end), a file too large for a background.
+struct HostilePicture {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* told;  // the stored picture's message says this
+};
+
+std::vector<HostilePicture> HostilePictures() {
+    return {
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "cannot be read"},
+        {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "cannot be read"},
+        {"larger than a background needs",
+         [](const std::filesystem::path& p) {
+             WriteFileText(p, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)");
+             std::filesystem::resize_file(p, uintmax_t(CBackgroundUI::kMaxImageFileSize) + 1);
+         },
+         "is larger than 64 MiB"},
+    };
+}
+
+TEST_F(SkinTest, AStoredPictureThatCannotBeReadWhollyFallsBackAndSaysWhy) {
+    int n = 0;
+    for (const HostilePicture& c : HostilePictures()) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = env.Root() / ("stored-" + std::to_string(n++) + ".svg");
+        c.make(file);
+        const QString path = QString::fromStdString(file.string());
+        store->SaveImage(path);
+        MessageBoxAnswerer answerer;
+        auto window = MakeWindow();
+        ASSERT_TRUE(WaitFor([&] { return !answerer.Last().isEmpty(); }));
+        const QString told = answerer.Last();
+        EXPECT_TRUE(told.contains(path)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_TRUE(Root(*window)->BkImage().endsWith("background.svg")) << Root(*window)->BkImage().toStdString();
+        EXPECT_EQ(Ini("IMAGE").toString(), path) << "the choice is kept for when the picture is back";
+    }
+}
+
+TEST_F(SkinTest, ACustomPictureThatCannotBeReadWhollyIsRefused) {
+    QString answer;
+    auto window = MakeWindow([&](QWidget*) -> std::optional<QString> { return answer; });
+    const QString before = Root(*window)->BkImage();
+    int n = 0;
+    for (const HostilePicture& c : HostilePictures()) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = env.Root() / ("custom-" + std::to_string(n++) + ".svg");
+        c.make(file);
+        answer = QString::fromStdString(file.string());
+        MessageBoxAnswerer answerer;
+        OpenFrame(*window)->findChild<QAbstractButton*>("skin_Custom")->click();
+        ASSERT_TRUE(WaitFor([&] { return !answerer.Last().isEmpty(); }));
+        const QString told = answerer.Last();
+        const bool tooLarge = std::string(c.told).find("larger") != std::string::npos;
+        EXPECT_TRUE(told.contains(tooLarge ? "larger than 64 MiB" : "not a picture")) << told.toStdString();
+        EXPECT_EQ(Root(*window)->BkImage(), before);
+    }
+}
+
+// main.ini itself replaced by something that is no settings file: nothing is read from
+// it or written over it, and the window starts with the default background.
+TEST_F(SkinTest, MainIniThatIsNoFileIsNeitherReadNorReplaced) {
+    const std::filesystem::path ini = env.Root() / "main.ini";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "oversized");
+        std::filesystem::remove(ini);
+        if (fifo) ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        else {
+            WriteFileText(ini, "[SKINIMAGE]\nFLAGS=2\nCOLOR=#ff112233\n");
+            std::filesystem::resize_file(ini, uintmax_t(kMaxSettingsFileSize) + 1);
+        }
+        EXPECT_EQ(store->Load(), std::nullopt);
+        store->SaveColor(0xff445566);
+        auto window = MakeWindow();
+        EXPECT_TRUE(Root(*window)->BkImage().endsWith("background.svg"));
+        EXPECT_EQ(std::filesystem::is_fifo(ini), fifo);
+        if (!fifo) EXPECT_EQ(std::filesystem::file_size(ini), uintmax_t(kMaxSettingsFileSize) + 1);
+    }
 }
 
 TEST_F(SkinTest, FrameOpensUnderTheSkinButtonRightAligned) {

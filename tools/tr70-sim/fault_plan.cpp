@@ -31,8 +31,12 @@ bool FaultPlan::Add(std::string_view spec, std::string* error) {
         return true;
     }
 
+    if (spec == "silent" || spec == "garbage" || spec == "noaccept") {
+        (spec == "silent" ? silent_ : spec == "garbage" ? garbage_ : neverAccepts_) = true;
+        return true;
+    }
     const size_t at = spec.rfind('@');
-    if (at == std::string_view::npos) return fail("expected KIND@N or delay=MS");
+    if (at == std::string_view::npos) return fail("expected KIND@N, delay=MS, silent, garbage or noaccept");
     uint64_t n = 0;
     if (!ParseDecimal(spec.substr(at + 1), &n) || n == 0)
         return fail("the request number N counts from 1");

@@ -9,6 +9,10 @@
 //   echo@N         before the reply to request N, one reply whose command byte is
 //                  the request's command XOR 0xFF (status 0, no data) is sent
 //   delay=MS       every reply waits MS milliseconds (0-60000) before it is sent
+//   silent         no request is ever answered (a device that does not speak the protocol)
+//   garbage        every request is answered with a report that is no reply to it
+//                  (command, length, offset and status bytes all wrong)
+//   noaccept       the interface is plugged but never accepts a handle (a hung device)
 
 #include <cstdint>
 #include <map>
@@ -31,11 +35,17 @@ public:
 
     RequestFaults For(uint64_t requestNumber) const;
     int DelayMs() const { return delayMs_; }
-    bool Empty() const { return byRequest_.empty() && delayMs_ == 0; }
+    bool Silent() const { return silent_; }
+    bool Garbage() const { return garbage_; }
+    bool NeverAccepts() const { return neverAccepts_; }
+    bool Empty() const { return byRequest_.empty() && delayMs_ == 0 && !silent_ && !garbage_ && !neverAccepts_; }
 
 private:
     std::map<uint64_t, RequestFaults> byRequest_;
     int delayMs_ = 0;
+    bool silent_ = false;
+    bool garbage_ = false;
+    bool neverAccepts_ = false;
 };
 
 // The command byte of the stray reply of echo@N.

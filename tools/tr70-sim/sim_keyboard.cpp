@@ -11,6 +11,19 @@ namespace tr70::sim {
 
 namespace {
 constexpr uint16_t kProfileChangedNotification = 0x0402;
+
+// A report with the vendor id that answers nothing: every byte the host pairs a reply
+// by (command, length, offset) and the status differ from the request's.
+Report GarbageReply(const Report& request) {
+    Report reply{};
+    reply.fill(0xA5);
+    reply[kReportIdByte] = kVendorReportId;
+    reply[kCommandByte] = uint8_t(request[kCommandByte] ^ 0x5A);
+    reply[kLengthByte] = uint8_t(request[kLengthByte] ^ 0x5A);
+    reply[kOffsetByte] = uint8_t(request[kOffsetByte] ^ 0x5A);
+    reply[kStatusByte] = 0x5A;
+    return reply;
+}
 }  // namespace
 
 SimKeyboard::SimKeyboard(SimOptions options)
@@ -36,8 +49,9 @@ bool SimKeyboard::LoadState(std::string* error) {
         if (error) *error = "state file " + options_.stateFile + ": " + why + " (--fresh starts from factory memory)";
         return false;
     };
-    const auto memory = ReadStateFile(options_.stateFile);
-    if (!memory) return fail("unreadable or not a keyboard memory");
+    std::string why;
+    const auto memory = ReadStateFile(options_.stateFile, &why);
+    if (!memory) return fail(why);
     if (memory->KeyCount() != options_.keyCount || memory->info[info::kMacroBlocks] != options_.macroBlocks)
         return fail("holds a keyboard of " + std::to_string(memory->KeyCount()) + " key slots and " +
                     std::to_string(memory->info[info::kMacroBlocks]) + " macro blocks, not " +
@@ -87,6 +101,7 @@ bool SimKeyboard::Plug(std::string* error) {
     config.interfaceNumber = kInterfaceNumber;
     const auto descriptor = Tr70ReportDescriptor();
     config.reportDescriptor.assign(descriptor.begin(), descriptor.end());
+    config.acceptsHandles = !options_.faults.NeverAccepts();
 
     std::string why;
     device_ = VirtualHidDevice::Plug(
@@ -174,6 +189,8 @@ void SimKeyboard::OnOutput(std::span<const uint8_t> bytes) {
     FirmwareReply result;
     if (faults.status) {
         result.report = StatusReply(request, *faults.status);
+    } else if (options_.faults.Garbage()) {
+        result.report = GarbageReply(request);
     } else {
         std::lock_guard lock(memoryMutex_);
         result = firmware_.Handle(request);
@@ -188,7 +205,7 @@ void SimKeyboard::OnOutput(std::span<const uint8_t> bytes) {
         StoreChecksum(stray);
         Send(stray);
     }
-    if (!faults.noReply) Send(result.report);
+    if (!faults.noReply && !options_.faults.Silent()) Send(result.report);
 }
 
 }  // namespace tr70::sim

@@ -2,6 +2,8 @@
 
 #include "tr70-sim/trace_log.h"
 
+#include "profile/json_file.h"
+
 #include <json/json.h>
 
 #include <cerrno>
@@ -115,12 +117,17 @@ std::optional<FirmwareMemory> ParseStateJson(const std::string& text) {
     return m;
 }
 
-std::optional<FirmwareMemory> ReadStateFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseStateJson(text.str());
+std::optional<FirmwareMemory> ReadStateFile(const std::string& path, std::string* why) {
+    std::string text;
+    int error = 0;
+    const DataFileState state = ReadDataFile(path, kMaxStateFileSize, text, error);
+    if (state != DataFileState::kRead) {
+        if (why) *why = DataFileProblem(state, error, kMaxStateFileSize);
+        return std::nullopt;
+    }
+    auto memory = ParseStateJson(text);
+    if (!memory && why) *why = "unreadable or not a keyboard memory";
+    return memory;
 }
 
 }  // namespace tr70::sim

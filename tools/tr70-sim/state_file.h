@@ -23,7 +23,10 @@ bool WriteStateFile(const std::string& path, const FirmwareMemory& memory, std::
 // Reads a state file back (at start, unless --fresh, and for tests and tools). Nullopt
 // when it is missing or malformed, or its areas do not fit the information block (key
 // extra block of key count bytes, macro area of the macro blocks, active profile 0-4).
-std::optional<FirmwareMemory> ReadStateFile(const std::string& path);
+// Only a regular file of at most kMaxStateFileSize bytes is read (never a FIFO or a
+// device); *why says what was wrong.
+inline constexpr size_t kMaxStateFileSize = 1 << 20;
+std::optional<FirmwareMemory> ReadStateFile(const std::string& path, std::string* why = nullptr);
 std::optional<FirmwareMemory> ParseStateJson(const std::string& text);
 
 }  // namespace tr70::sim

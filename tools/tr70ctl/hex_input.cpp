@@ -1,8 +1,9 @@
 #include "tr70ctl/hex_input.h"
 
+#include "profile/json_file.h"
+
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 namespace tr70::ctl {
 namespace {
@@ -41,17 +42,21 @@ std::optional<std::vector<uint8_t>> ParseHex(const std::string& text, std::strin
     return bytes;
 }
 
-std::optional<std::vector<uint8_t>> ReadHexOperand(const std::string& operand, std::string* error) {
+std::optional<std::vector<uint8_t>> ReadHexOperand(const std::string& operand, size_t maxBytes, std::string* error) {
     if (operand.empty() || operand[0] != '@') return ParseHex(operand, error);
     const std::string path = operand.substr(1);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read " + path;
+    std::string text;
+    int readError = 0;
+    const size_t maxFile = MaxHexFileSize(maxBytes);
+    const DataFileState state = ReadDataFile(path, maxFile, text, readError);
+    if (state != DataFileState::kRead) {
+        *error = "cannot read " + path + ": " + DataFileProblem(state, readError, maxFile);
+        if (readError == EFBIG)
+            *error += ", more than the hexadecimal text of the " + std::to_string(maxBytes) +
+                      " bytes this write can take";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto bytes = ParseHex(text.str(), error);
+    auto bytes = ParseHex(text, error);
     if (!bytes) *error = path + ": " + *error;
     return bytes;
 }

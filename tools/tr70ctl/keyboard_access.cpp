@@ -1,6 +1,7 @@
 #include "tr70ctl/keyboard_access.h"
 
 #include "device/hid_device.h"
+#include "device/interface_probe.h"
 #include "device/supported_devices.h"
 #include "tr70ctl/exit_codes.h"
 
@@ -24,8 +25,10 @@ int OpenKeyboard(const GlobalOptions& global, CommandChannel& channel, Output& o
     if (!global.devicePath.empty()) {
         candidates.push_back(global.devicePath);
     } else {
+        std::vector<HidInterfaceInfo> keyboards;
         for (const auto& listed : ListInterfaces(nullptr))
-            if (listed.entry == kKeyboardCommandEntry) candidates.push_back(listed.info.path);
+            if (listed.entry == kKeyboardCommandEntry) keyboards.push_back(listed.info);
+        candidates = PreferAnsweringKeyboards(keyboards);
     }
     if (candidates.empty()) {
         out.Error("no keyboard found");
@@ -48,6 +51,21 @@ int OpenKeyboard(const GlobalOptions& global, CommandChannel& channel, Output& o
     }
     out.Error("no keyboard found (" + lastFailure + ")");
     return kExitNoKeyboard;
+}
+
+std::vector<std::string> PreferAnsweringKeyboards(const std::vector<HidInterfaceInfo>& keyboards) {
+    std::vector<std::string> paths;
+    if (keyboards.size() == 1) paths.push_back(keyboards.front().path);  // nothing to choose
+    if (keyboards.size() <= 1) return paths;
+    // All at once, so devices that hang cost one short wait together.
+    const std::vector<InterfaceProbe> probes = ProbeInterfaces(keyboards, [](const HidInterfaceInfo&) { return true; });
+    for (const InterfaceProbe& probe : probes)
+        if (probe.answered) paths.push_back(probe.info.path);
+    for (const InterfaceProbe& probe : probes)
+        if (probe.opened && !probe.answered) paths.push_back(probe.info.path);
+    for (const InterfaceProbe& probe : probes)
+        if (!probe.opened) paths.push_back(probe.info.path);
+    return paths;
 }
 
 int RunFramed(CommandChannel& channel, bool frame, const std::function<int()>& operation) {

@@ -23,10 +23,17 @@ struct ListedInterface {
 // platform enumeration failed (virtual ones are still listed).
 std::vector<ListedInterface> ListInterfaces(bool* complete);
 
-// Opens `channel` on --device or on the first keyboard command interface that opens.
+// Opens `channel` on --device or on the first keyboard command interface that opens,
+// those that answer their information read first (see PreferAnsweringKeyboards).
 // kExitOk, or the exit code after telling the user why not (2 nothing found, 8 found
 // but permissions deny it).
 int OpenKeyboard(const GlobalOptions& global, CommandChannel& channel, Output& out);
+
+// The paths of `keyboards` in the order to try them: with more than one, all are
+// probed at once; those that answered their information read come first, then those
+// that opened, then the rest (each group in listing order), so a device that answers
+// wrongly or hangs is not taken for the keyboard.
+std::vector<std::string> PreferAnsweringKeyboards(const std::vector<HidInterfaceInfo>& keyboards);
 
 // Runs `operation` between BeginTransfer and EndTransfer unless `frame` is false.
 // The first result other than 1; EndTransfer is skipped once the device stopped

@@ -17,10 +17,19 @@ namespace {
 // read (it would look empty).
 bool LoadLibrary(CMacroLibrary& library, const std::filesystem::path& folder, Output& out) {
     library.SetMacroFolder(folder);
-    if (library.LoadMacroList() != MacroLibraryState::kUnknown) return true;
-    out.Error("cannot read the macro library " + library.LibraryPath().string() +
-              " (damaged, not readable, or missing beside macro files)");
-    return false;
+    if (library.LoadMacroList() == MacroLibraryState::kUnknown) {
+        const DataFileState state = library.LibraryFileState();
+        const std::string why = state == DataFileState::kMissing
+                                    ? "it is missing beside macro files"
+                                    : DataFileProblem(state, library.LibraryFileError(), kMaxDataFileSize);
+        out.Error("cannot read the macro library " + library.LibraryPath().string() + ": " + why);
+        return false;
+    }
+    if (library.ListedCount() > library.Count())
+        out.Error("the macro library " + library.LibraryPath().string() + " lists " +
+                  std::to_string(library.ListedCount()) + " macros; only the first " + std::to_string(kMaxMacros) +
+                  " are used (the most the keyboard takes), the file is left as it is");
+    return true;
 }
 
 // The keyboard's macro memory size when a keyboard answers; nullopt otherwise.

@@ -42,6 +42,11 @@ int RunProfileList(VerbContext& context) {
                           std::strerror(list.ListError()) + "; nothing was changed");
         return kExitDataFile;
     }
+    if (list.ListStatus() == ProfileListStatus::kRebuilt)
+        context.out.Error("the profile list " + list.ListPath().string() + " was no profile list (" +
+                          DataFileProblem(DataFileState::kBroken, list.ListError(), kMaxDataFileSize) +
+                          "); it is kept as " + list.ListPath().string() + std::string(kBrokenFileSuffix) +
+                          " and the list was made anew from the profile files");
     ProfilesView view;
     view.names = list.Names();
     view.selected = list.GetSelectedIndex();

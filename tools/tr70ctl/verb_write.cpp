@@ -25,7 +25,7 @@ std::optional<std::vector<uint8_t>> TakeData(VerbContext& context, size_t maxSiz
         return std::nullopt;
     }
     std::string error;
-    auto data = ReadHexOperand(text, &error);
+    auto data = ReadHexOperand(text, maxSize, &error);
     if (!data) {
         std::fprintf(stderr, "tr70ctl: %s\n", error.c_str());
     } else if (data->empty() || data->size() > maxSize) {

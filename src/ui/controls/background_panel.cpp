@@ -1,5 +1,7 @@
 #include "ui/controls/background_panel.h"
 
+#include "ui/shell/bounded_files.h"
+
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,16 +33,17 @@ void CBackgroundUI::SetBkImage(const QString& path) {
 void CBackgroundUI::ReadImage() {
     if (read_) return;
     read_ = true;
+    if (!PictureFileUsable(image_, kMaxImageFileSize)) return;
     if (image_.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         auto svg = std::make_unique<QSvgRenderer>(image_);
         if (svg->isValid()) svg_ = std::move(svg);
-    } else if (!image_.isEmpty()) {
+    } else {
         raster_.load(image_);
     }
 }
 
-bool CBackgroundUI::CanDraw(const QString& path) {
-    if (path.isEmpty()) return false;
+bool CBackgroundUI::CanDraw(const QString& path, bool* tooLarge) {
+    if (!PictureFileUsable(path, kMaxImageFileSize, tooLarge)) return false;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return QSvgRenderer(path).isValid();
     QImageReader reader(path);
     return reader.canRead() && reader.size().isValid();

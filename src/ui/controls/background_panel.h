@@ -29,9 +29,13 @@ public:
     const QString& BkImage() const { return image_; }
     // True when the image was read and can be drawn.
     bool HasDrawableImage();
+    // A background needs far less; a larger file is not read.
+    static constexpr qint64 kMaxImageFileSize = qint64(64) << 20;
     // Whether the file at `path` is a picture the panel can draw (read only as far as
-    // needed to tell).
-    static bool CanDraw(const QString& path);
+    // needed to tell): a regular file of at most kMaxImageFileSize bytes (a FIFO or a
+    // device in its place is never opened for reading). *tooLarge tells whether it
+    // was refused for its size.
+    static bool CanDraw(const QString& path, bool* tooLarge = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

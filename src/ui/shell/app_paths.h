@@ -8,7 +8,8 @@
 //   the executable; else <prefix>/share/zelko-tr70/i18n.
 // - font folder: "Font" beside the executable, else <prefix>/share/zelko-tr70/Font.
 // - settings folder: $XDG_CONFIG_HOME (default ~/.config) + "/ZELKO TR70 Keyboard".
-// - runtime folder: $XDG_RUNTIME_DIR when set, else a private /tmp/zelko-tr70-<uid>.
+// - runtime folder: $XDG_RUNTIME_DIR when set, else a private /tmp/zelko-tr70-<uid>
+//   (SingleInstance does not use one that others may write to).
 
 #include <QString>
 

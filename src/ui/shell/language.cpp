@@ -1,5 +1,6 @@
 #include "ui/shell/language.h"
 
+#include "ui/shell/bounded_files.h"
 #include "ui/shell/text_keys.h"
 #include "ui/shell/trace.h"
 
@@ -37,6 +38,7 @@ Language::~Language() {
 void Language::Reload() { entries_ = ReadLanguageConfig(configPath_); }
 
 int Language::ReadSavedLanguage() const {
+    if (!SettingsFileUsable(settingsPath_)) return 0;
     QSettings settings(settingsPath_, QSettings::IniFormat);
     const QVariant stored = settings.value(kLanguageKey);
     if (!stored.isValid()) return 0;
@@ -47,6 +49,7 @@ int Language::ReadSavedLanguage() const {
 }
 
 void Language::SaveLanguage(int id) {
+    if (!SettingsFileUsable(settingsPath_)) return;
     QSettings settings(settingsPath_, QSettings::IniFormat);
     if (settings.value(kLanguageKey).toString() == QString::number(id)) return;  // stored already
     settings.setValue(kLanguageKey, QString::number(id));

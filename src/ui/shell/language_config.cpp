@@ -1,5 +1,7 @@
 #include "ui/shell/language_config.h"
 
+#include "ui/shell/bounded_files.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,9 +10,9 @@
 namespace tr70 {
 
 std::vector<LanguageEntry> ReadLanguageConfig(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const auto text = ReadBoundedFile(path);
+    if (!text) return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(*text);
     if (!doc.isObject()) return {};
     const QJsonValue list = doc.object().value("Language");
     if (!list.isArray()) return {};

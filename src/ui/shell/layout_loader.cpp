@@ -1,9 +1,11 @@
 #include "ui/shell/layout_loader.h"
 
+#include "ui/shell/bounded_files.h"
 #include "ui/shell/control_factory.h"
 #include "ui/shell/resource_index.h"
 #include "ui/shell/trace.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -42,8 +44,11 @@ QWidget* LayoutLoader::Load(const QString& idOrFile, QWidget* parent, const Buil
         Trace(QStringLiteral("layout not found: %1").arg(idOrFile));
         return nullptr;
     }
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const auto text = ReadBoundedFile(*path);
+    if (!text) return nullptr;
+    QBuffer file;
+    file.setData(*text);
+    file.open(QIODevice::ReadOnly);
     // QUiLoader loads every Qt Designer plugin it can find, and some pull in whole
     // modules (Qt Quick). The custom controls come from the factory, so it is shown
     // no plugin folder while it is made.

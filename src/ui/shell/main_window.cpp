@@ -297,15 +297,21 @@ bool CMainWnd::ReceiveChange(const SkinChangedParam& param) {
         root->SetBkColor(0);
         const QString path = Context().resources.ImagePath(param.bkImage);
         const QString fallback = Context().resources.ImagePath(QString::fromLatin1(kDefaultBackground));
-        if (path != fallback && !CBackgroundUI::CanDraw(path)) {
-            // A picture moved or deleted since it was chosen: the default background
-            // shows instead of a grey window, and the user learns why (once).
+        bool tooLarge = false;
+        if (path != fallback && !CBackgroundUI::CanDraw(path, &tooLarge)) {
+            // A picture moved or deleted since it was chosen (or one too large to be
+            // read): the default background shows instead of a grey window, and the
+            // user learns why (once).
             root->SetBkImage(fallback);
             if (missingBackgroundTold_ != path) {
                 missingBackgroundTold_ = path;
-                QTimer::singleShot(0, this, [this, path] {
+                const char* key = tooLarge ? "message_background_too_large" : "message_background_missing";
+                QTimer::singleShot(0, this, [this, path, key] {
                     ShowMessage(Context(), this, QString(),
-                                TextOf("message_background_missing").replace(QLatin1String("%s"), path), 96, false, 0);
+                                TextOf(key)
+                                    .replace(QLatin1String("%s"), path)
+                                    .replace(QLatin1String("%d"), QString::number(CBackgroundUI::kMaxImageFileSize >> 20)),
+                                96, false, 0);
                 });
             }
         } else {

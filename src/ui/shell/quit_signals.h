@@ -12,6 +12,12 @@ namespace tr70 {
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
+    // The clean path has this long from the first signal; a program still running
+    // then (its clean-up included) is ended at once with kOverdueExitCode and a line
+    // on stderr, whatever it was waiting for.
+    static constexpr unsigned kGraceSeconds = 3;
+    static constexpr int kOverdueExitCode = 124;
+
     explicit QuitSignals(QObject* parent = nullptr);
     ~QuitSignals() override;
 

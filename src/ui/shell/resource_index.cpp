@@ -1,6 +1,7 @@
 #include "ui/shell/resource_index.h"
 
 #include "ui/controls/svg_icon.h"
+#include "ui/shell/bounded_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,9 @@ bool ResourceIndex::Load(const QString& skinDir, const QString& indexFile) {
     skinDir_ = skinDir;
     layouts_.clear();
     icons_.clear();
-    QFile file(QDir(skinDir).filePath(indexFile));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+    const auto text = ReadBoundedFile(QDir(skinDir).filePath(indexFile));
+    if (!text) return false;
+    QXmlStreamReader xml(*text);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("xml")) continue;
         const auto attrs = xml.attributes();

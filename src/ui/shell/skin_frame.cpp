@@ -78,9 +78,15 @@ void CSkinFrame::Notify(const Notification& n) {
         // The dialog takes the focus, which would close this popup under it.
         hide();
         if (const auto file = chooser_ ? chooser_(parentWidget()) : std::nullopt) {
-            if (CBackgroundUI::CanDraw(*file)) {
+            bool tooLarge = false;
+            if (CBackgroundUI::CanDraw(*file, &tooLarge)) {
                 Choose({false, 0, *file});
                 store_.SaveImage(*file);
+            } else if (tooLarge) {
+                ShowMessage(Context(), parentWidget(), QString(),
+                            TextOf("message_image_too_large")
+                                .replace(QLatin1String("%d"), QString::number(CBackgroundUI::kMaxImageFileSize >> 20)),
+                            96, true, 0);
             } else {
                 ShowMessage(Context(), parentWidget(), QString(), QStringLiteral("message_not_an_image"), 96, true, 0);
             }

@@ -1,5 +1,7 @@
 #include "ui/shell/skin_store.h"
 
+#include "ui/shell/bounded_files.h"
+
 #include <QColor>
 #include <QSettings>
 
@@ -11,6 +13,7 @@ constexpr int kFlagImage = 1;
 constexpr int kFlagColor = 2;
 
 void Write(const QString& path, int flags, const QString& image, const QString& color) {
+    if (!SettingsFileUsable(path)) return;
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("SKINIMAGE"));
     ini.setValue(QStringLiteral("FLAGS"), flags);
@@ -30,6 +33,7 @@ void SkinStore::SaveColor(QRgb color) {
 }
 
 std::optional<SkinChangedParam> SkinStore::Load() const {
+    if (!SettingsFileUsable(path_)) return std::nullopt;
     QSettings ini(path_, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("SKINIMAGE"));
     bool ok = false;

@@ -1,5 +1,7 @@
 #include "ui/shell/style_sheet.h"
 
+#include "ui/shell/bounded_files.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,9 +10,9 @@
 namespace tr70 {
 
 QString LoadStyleSheet(const QString& skinDir) {
-    QFile style(QDir(skinDir).filePath(QStringLiteral("style.qss")));
-    if (!style.open(QIODevice::ReadOnly)) return {};
-    QString sheet = QString::fromUtf8(style.readAll());
+    const auto text = ReadBoundedFile(QDir(skinDir).filePath(QStringLiteral("style.qss")));
+    if (!text) return {};
+    QString sheet = QString::fromUtf8(*text);
     sheet.replace(QStringLiteral("url(\""), QStringLiteral("url(\"") + skinDir + QLatin1Char('/'));
     return sheet;
 }
