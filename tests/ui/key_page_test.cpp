@@ -10,6 +10,7 @@
 #include "ui/shell/keyboard_device_object.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/skin_store.h"
+#include "ui/shell/placement.h"
 #include "ui_test_support.h"
 
 #include <QAbstractButton>
@@ -142,6 +143,17 @@ TEST_F(KeyPageTest, AWheelDownByThreeIsSavedIntoTheKeyboardAndMarksTheKey) {
     EXPECT_EQ(Page()->Panel()->SelectedPage(), key_page::kMouseWheel);
     EXPECT_EQ(Control<QComboBox>("keyset_mousewheel_combo")->currentIndex(), 1);
     EXPECT_EQ(Control<QLineEdit>("keyset_mousewheel_num_edit")->text(), "3");
+
+    // Pictures for review: the selected key, remapped and marked, in both languages.
+    QDir().mkpath(QStringLiteral(TR70_BIN_DIR "/../screenshots"));
+    for (int language : {0, 1}) {
+        Control<QComboBox>("Language_combox")->setCurrentIndex(language);
+        QTest::qWait(50);
+        window->resize(kMainWindowSize);
+        const QString path = QStringLiteral(TR70_BIN_DIR "/../screenshots/key_page_%1.png")
+                                 .arg(language ? QStringLiteral("zh_CN") : QStringLiteral("en"));
+        EXPECT_TRUE(window->grab().save(path));
+    }
 }
 
 TEST_F(KeyPageTest, UndoStepsBackThroughUnsavedEditsAndDefaultRestores) {
