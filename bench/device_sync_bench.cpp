@@ -1,21 +1,24 @@
-// The keyboard device object's costs against the emulated keyboard on the virtual bus:
-//   full_sync_vs_raw   writing a whole profile as a profile switch does (a macro
-//                      library that fills the macro memory, the key map, the
-//                      parameter block) through the device object, against the same
-//                      number of bare 64-byte exchanges on the same kind of socket,
-//                      in CPU time of the whole process (both ends of the socket);
-//                      the protocol's pause before each end of transfer is left
-//                      out of the baseline;
-//   full_sync_vs_paced the same in wall time, against bare exchanges plus that pause
-//                      (10 ms, three per sync), which no implementation can avoid;
-//   full_sync_cpu_vs_paced  the same in CPU time: waking from the three pauses costs
-//                      CPU of its own (the paced baseline takes about 1.7 times the
-//                      CPU of the unpaced one), which full_sync_vs_raw charges to
-//                      the device object;
-//   preview_cpu        CPU seconds per wall second of the lighting preview (engine and
-//                      thread) running effect 1 at speed 24.
+// The keyboard device object's costs against the emulated keyboard on the virtual bus.
+// A full sync writes a whole profile as a profile switch does (a macro library that
+// fills the macro memory, the key map, the parameter block) through the device
+// object. Its baseline sends the very requests that sync sends (recorded once from
+// the device layer's trace) as bare 64-byte exchanges on the same kind of socket, so
+// the emulated keyboard does the same work on both sides. CPU time is that of the
+// whole process (both ends of the socket).
+// Goals:
+//   full_sync_vs_paced      wall time of the sync against the baseline with the
+//                           protocol's pause (10 ms) before each of its three ends of
+//                           transfer, which no implementation can avoid; <= 1.05;
+//   full_sync_cpu_vs_paced  the same in CPU time (waking from the pauses costs CPU of
+//                           its own, on both sides); <= 1.5;
+//   preview_cpu             CPU seconds per wall second of the lighting preview
+//                           (engine and thread) running effect 1 at speed 24; <= 0.01.
+// Reference figure:
+//   full_sync_vs_raw        the sync's CPU time against the baseline without pauses,
+//                           which charges the cost of waking from them to the sync.
 
 #include "device/command_report.h"
+#include "device/trace_sink.h"
 #include "device/vhid_sidecar.h"
 #include "device/virtual_hid_bus.h"
 #include "device/supported_devices.h"
@@ -40,7 +43,11 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace tr70 {
 namespace {
@@ -143,21 +150,53 @@ bool FullSync(CVantorKeyboardDevice& device) {
     return fits;
 }
 
-// Requests one full sync sends (measured once).
-uint64_t FullSyncRequests() {
-    static const uint64_t count = [] {
-        Rig().Attach();
-        const uint64_t before = Rig().Keyboard().RequestCount();
-        FullSync(Rig().Device());
-        const uint64_t requests = Rig().Keyboard().RequestCount() - before;
-        Rig().Detach();
-        return requests;
-    }();
-    return count;
+using Request = std::array<uint8_t, CommandReport::kSize>;
+
+// The device layer's trace writes a request as this label and then its 64 bytes in
+// two lines of 32 hex bytes.
+constexpr std::string_view kTracedRequestLabel = "命令";
+
+std::vector<Request> RequestsInTrace(const std::vector<std::string>& lines) {
+    std::vector<Request> requests;
+    for (size_t i = 0; i + 2 < lines.size(); ++i) {
+        if (lines[i] != kTracedRequestLabel) continue;
+        Request request{};
+        std::istringstream hex(lines[i + 1] + ' ' + lines[i + 2]);
+        unsigned byte = 0;
+        for (size_t n = 0; n < request.size() && hex >> std::hex >> byte; ++n) request[n] = uint8_t(byte);
+        requests.push_back(request);
+        i += 2;
+    }
+    return requests;
 }
 
-// The ends of transfer of one full sync, each preceded by the protocol's pause.
-constexpr int kTransfersPerSync = 3;
+// The requests of one full sync, in the order it sends them (recorded once).
+const std::vector<Request>& FullSyncRequests() {
+    static const std::vector<Request> requests = [] {
+        Rig().Attach();  // attaching reads the keyboard: not part of the sync
+        std::vector<std::string> lines;
+        SetTraceWriter([&lines](std::string_view line) { lines.emplace_back(line); });
+        SetTraceEnabled(true);
+        const uint64_t before = Rig().Keyboard().RequestCount();
+        FullSync(Rig().Device());
+        const uint64_t count = Rig().Keyboard().RequestCount() - before;
+        SetTraceEnabled(false);
+        SetTraceWriter({});
+        Rig().Detach();
+        std::vector<Request> recorded = RequestsInTrace(lines);
+        if (recorded.size() != count) {
+            std::fprintf(stderr, "the trace shows %zu requests, the keyboard got %llu\n", recorded.size(),
+                         static_cast<unsigned long long>(count));
+            std::abort();
+        }
+        return recorded;
+    }();
+    return requests;
+}
+
+bool EndsTransfer(const Request& request) {
+    return request[CommandReport::kCommandByte] == uint8_t(CommandCode::kEndTransfer);
+}
 
 void BM_FullSync(benchmark::State& state) {
     CVantorKeyboardDevice& device = Rig().Device();
@@ -171,24 +210,22 @@ void BM_FullSync(benchmark::State& state) {
         }
     }
     Rig().Detach();
-    state.counters["exchanges"] = double(FullSyncRequests());
+    state.counters["exchanges"] = double(FullSyncRequests().size());
 }
 
+// The sync's requests as bare exchanges; `paced` adds the protocol's pause before
+// each end of transfer, where the sync has it.
 void RawExchanges(benchmark::State& state, bool paced) {
-    const uint64_t count = FullSyncRequests();
+    const std::vector<Request>& requests = FullSyncRequests();
     RawHandle raw(Rig().SocketPath());
-    CommandReport report;
-    report.Reset(CommandCode::kBeginTransfer);
-    report.Seal();
-    const auto request = report.Bytes();
     std::array<uint8_t, 64> reply{};
     for (auto _ : state) {
-        for (uint64_t i = 0; i < count; ++i)
+        for (const Request& request : requests) {
+            if (paced && EndsTransfer(request)) std::this_thread::sleep_for(CommandChannel::kEndTransferDelay);
             if (!raw.Exchange(request, reply)) return state.SkipWithError("exchange failed");
-        if (paced)
-            for (int i = 0; i < kTransfersPerSync; ++i) std::this_thread::sleep_for(CommandChannel::kEndTransferDelay);
+        }
     }
-    state.counters["exchanges"] = double(count);
+    state.counters["exchanges"] = double(requests.size());
 }
 
 void BM_RawExchanges(benchmark::State& state) { RawExchanges(state, false); }

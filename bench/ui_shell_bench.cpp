@@ -1,7 +1,12 @@
 // The configurator as a user meets it, against the floor of any Qt Widgets program
 // with a tray icon (this same program run with --qt-floor):
-//   startup_vs_qt_floor  exec until the main window is shown, emulated keyboard
-//                        plugged, median of several starts, divided by the floor's;
+//   startup_vs_text_floor  exec until the main window is shown, emulated keyboard
+//                        plugged, median of several starts, divided by that of
+//                        tr70-text-floor, the same floor program showing one label in
+//                        the configurator's font (so both pay the first use of fonts);
+//   startup_vs_qt_floor  the same against the plain floor, which draws no text;
+//   text_floor_vs_qt_floor  the text floor against the plain floor: the share of the
+//                        start-up that any program showing text pays;
 //   startup_vs_layout_floor  the same against tr70-layout-floor, which shows only our
 //                        main.ui with the skin's style sheet (plain QUiLoader), and
 //   layout_floor_vs_qt_floor  that layout floor against the plain floor: the share of
@@ -14,8 +19,11 @@
 
 #include "tr70-sim/sim_keyboard.h"
 #include "ui/shell/app_paths.h"
+#include "ui/shell/font_loader.h"
+#include "ui/shell/language_config.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -183,6 +191,15 @@ fs::path MakePrivateHome() {
     return root;
 }
 
+// The face the configurator's first start shows its texts in: that of the first
+// language listed, DejaVu Sans where the list names none.
+std::string FirstStartFace() {
+    const auto entries =
+        tr70::ReadLanguageConfig(QDir(tr70::ApplicationDataDir()).filePath(QStringLiteral("Language.config")));
+    if (entries.empty() || entries.front().font.isEmpty()) return "DejaVu Sans";
+    return entries.front().font.toStdString();
+}
+
 // Seconds from exec until the window is shown; nullopt when it never showed.
 std::optional<double> StartTime(const std::vector<std::string>& command, Child* keep = nullptr) {
     const auto start = Clock::now();
@@ -208,13 +225,16 @@ int main(int argc, char** argv) {
     const std::string app = (self.parent_path() / "zelko-tr70").string();
     const std::string floor = self.string();
     const std::string layoutFloor = (self.parent_path() / "tr70-layout-floor").string();
-    for (const std::string& program : {app, layoutFloor}) {
+    const std::string textFloor = (self.parent_path() / "tr70-text-floor").string();
+    for (const std::string& program : {app, layoutFloor, textFloor}) {
         if (!fs::exists(program)) {
             std::fprintf(stderr, "%s is not built\n", program.c_str());
             return 1;
         }
     }
     const std::string skinDir = tr70::SkinDir().toStdString();
+    const std::vector<std::string> textFloorCommand{textFloor, tr70::FontDir().toStdString(), FirstStartFace(),
+                                                    tr70::kCaptionFontFamily};
     const fs::path home = MakePrivateHome();
     tr70::sim::SimOptions options;
     options.name = "uibench";
@@ -226,16 +246,19 @@ int main(int argc, char** argv) {
     }
 
     // Start-up: alternate the programs so that all see the same caches.
-    std::vector<double> appTimes, floorTimes, layoutTimes;
+    std::vector<double> appTimes, floorTimes, textTimes, layoutTimes;
     for (int run = 0; run < kStartRuns; ++run) {
         if (auto t = StartTime({app})) appTimes.push_back(*t);
         if (auto t = StartTime({floor, "--qt-floor"})) floorTimes.push_back(*t);
+        if (auto t = StartTime(textFloorCommand)) textTimes.push_back(*t);
         if (auto t = StartTime({layoutFloor, skinDir})) layoutTimes.push_back(*t);
     }
-    if (appTimes.empty() || floorTimes.empty() || layoutTimes.empty()) return 1;
-    const double appStart = Median(appTimes), floorStart = Median(floorTimes), layoutStart = Median(layoutTimes);
-    std::printf("start-up: configurator %.1f ms, Qt floor %.1f ms, layout floor %.1f ms (medians of %d)\n",
-                appStart * 1000, floorStart * 1000, layoutStart * 1000, kStartRuns);
+    if (appTimes.empty() || floorTimes.empty() || textTimes.empty() || layoutTimes.empty()) return 1;
+    const double appStart = Median(appTimes), floorStart = Median(floorTimes), textStart = Median(textTimes),
+                 layoutStart = Median(layoutTimes);
+    std::printf("start-up: configurator %.1f ms, Qt floor %.1f ms, text floor %.1f ms, layout floor %.1f ms"
+                " (medians of %d)\n",
+                appStart * 1000, floorStart * 1000, textStart * 1000, layoutStart * 1000, kStartRuns);
 
     // Resident memory 5 s after the start.
     long appRss = 0, floorRss = 0;
@@ -272,7 +295,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(home, ec);
 
+    std::printf("ratio startup_vs_text_floor %.3f\n", appStart / textStart);
     std::printf("ratio startup_vs_qt_floor %.3f\n", appStart / floorStart);
+    std::printf("ratio text_floor_vs_qt_floor %.3f\n", textStart / floorStart);
     std::printf("ratio startup_vs_layout_floor %.3f\n", appStart / layoutStart);
     std::printf("ratio layout_floor_vs_qt_floor %.3f\n", layoutStart / floorStart);
     std::printf("ratio rss_vs_qt_floor %.3f\n", double(appRss) / double(floorRss));
