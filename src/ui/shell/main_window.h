@@ -26,6 +26,7 @@ class QUrl;
 
 namespace tr70 {
 
+class CSetWnd;
 class DeviceDetection;
 class SingleInstance;
 class SkinStore;
@@ -84,6 +85,7 @@ public:
     WorkerSlots& Workers() { return workers_; }
     Tray* TrayIcon() const { return tray_; }
     DeviceDetection* Detection() const { return detection_.get(); }
+    CSetWnd* SettingsWindow() const;
 
 Q_SIGNALS:
     void Exited();
@@ -113,6 +115,7 @@ private:
     ShellServices services_;
     LightControl lightControl_;
     QPointer<CSkinFrame> skinFrame_;
+    QPointer<CSetWnd> setWnd_;
     Tray* tray_ = nullptr;
     QAction* windowExit_ = nullptr;
     QString missingBackgroundTold_;  // the background picture already reported missing

@@ -2,6 +2,8 @@
 #include "ui/shell/main_window.h"
 
 #include "ui/controls/device_option.h"
+#include "ui/settings/set_wnd.h"
+#include "ui/settings/settings_opener.h"
 #include "ui/shell/language.h"
 #include "ui/shell/placement.h"
 #include "ui/shell/text_keys.h"
@@ -48,6 +50,7 @@ void CMainWnd::Notify(const Notification& n) {
 
 void CMainWnd::OnClick(const Notification& n) {
     if (Named(n, "closebtn") || Named(n, "nodevice_ok_btn")) {
+        if (setWnd_) setWnd_->close();  // refused while an update is pending
         CloseToTray();
     } else if (Named(n, "webbtn")) {
         OpenVendorPage();
@@ -61,9 +64,10 @@ void CMainWnd::OnClick(const Notification& n) {
         showNormal();
     } else if (Named(n, "skinbtn")) {
         OpenSkinFrame();
+    } else if (Named(n, "setbtn")) {
+        OpenSettingsWindow(*this, setWnd_);
     }
-    // "setbtn" opens the settings window, and the editor buttons go to the current
-    // device's panels, once those exist.
+    // The editor buttons go to the current device's panels, once those exist.
 }
 
 void CMainWnd::OnSelectChanged(const Notification& n) {
