@@ -19,6 +19,8 @@ enum ExitCode : int {
     kExitMacrosTooLarge = 7,  // the macro library does not fit the macro memory
     kExitPermission = 8,   // a keyboard node exists but may not be opened
     kExitDataFile = 9,     // a file of the configurator's data folder cannot be read
+    kExitUpdateService = 10,  // the update service could not be reached
+    kExitPackage = 11,     // no package to download, or the package was refused (not verified)
 };
 
 constexpr int ExitCodeFor(int result) {

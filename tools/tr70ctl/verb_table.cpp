@@ -111,7 +111,8 @@ std::string UsageText() {
         "exit codes: 0 success, 1 usage error, 2 no keyboard found, 3 refused by the\n"
         "device, 4 no reply in time, 5 request not written, 6 profile out of range,\n"
         "7 macros too large for the keyboard's macro memory, 8 permission denied\n"
-        "(see the udev rule in packaging/)\n";
+        "(see the udev rule in packaging/), 9 a data file cannot be read, 10 the update\n"
+        "service cannot be reached, 11 no package or the package was refused\n";
     return text;
 }
 
