@@ -154,10 +154,14 @@ TEST_F(UpdatePackageTest, LegacySignatureOfTheWholeFileIsAccepted) {
     EXPECT_TRUE(Download(record, &calls).Ok());
 }
 
-TEST_F(UpdatePackageTest, CompiledKeyIsTheTestKeyInTestBuilds) {
+TEST_F(UpdatePackageTest, OnlyTestBuildsTrustTheTestKey) {
     const auto key = CompiledUpdateKey();
-    ASSERT_TRUE(key.has_value()) << "configure the tests with -DTR70_UPDATE_TEST_KEY=ON";
-    EXPECT_EQ(key->key, TestPublicKey().key);
+    if (TR70_TEST_KEY_BUILD) {
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(key->key, TestPublicKey().key);
+    } else {
+        EXPECT_TRUE(!key || key->key != TestPublicKey().key) << "a build without -DTR70_UPDATE_TEST_KEY=ON";
+    }
     EXPECT_EQ(ParsePublicKey("RWQ not a key"), std::nullopt);
     EXPECT_EQ(ParseSignature("untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n"), std::nullopt);
 }
