@@ -255,6 +255,20 @@ TEST_F(SettingsWindowTest, ConfirmDownloadsTheTickedRowAndTheUpdaterFinishesIt) 
     EXPECT_TRUE(w.CanClose());
 }
 
+TEST_F(SettingsWindowTest, FirmwareUpdaterReportingDoneLeavesEverythingUpToDate) {
+    Answer(FirmwareOffer(), UpToDate(program));
+    CSetWnd& w = Open();
+    ASSERT_TRUE(WaitChecked());
+    Confirm();
+    CUpdateInfoListItemUI* fw = w.Row(0);
+    ASSERT_TRUE(WaitFor([&] { return fw->Status() == net::kRowUpToDate; }, std::chrono::seconds(15)));
+    EXPECT_EQ(w.State(), UpdateState::kUpToDate);
+    EXPECT_EQ(fw->OldRev(), "V0103");
+    EXPECT_EQ(fw->findChild<QLabel*>("update_status_text")->text(), "Up to date");
+    EXPECT_EQ(upToDateShown, 1);
+    EXPECT_TRUE(w.TryClose());
+}
+
 TEST_F(SettingsWindowTest, FailedDownloadIsRetriedAtTheNextConfirmation) {
     Json::Value offer = FirmwareOffer();
     Json::Value early;
