@@ -32,8 +32,8 @@
         <translation> · default: </translation>
     </message>
     <message id="LessUpdateText">
-        <source>Up to date</source>
-        <translation>Up to date</translation>
+        <source>No information</source>
+        <translation>No information</translation>
     </message>
     <message id="NeedUpdateText">
         <source>Update available</source>
@@ -56,8 +56,8 @@
         <translation>Everything is up to date. Last check: </translation>
     </message>
     <message id="UpdateOkText">
-        <source>Updated</source>
-        <translation>Updated</translation>
+        <source>Up to date</source>
+        <translation>Up to date</translation>
     </message>
     <message id="caption_close_tip">
         <source>Close to tray</source>
@@ -1215,6 +1215,10 @@
         <source>Notice</source>
         <translation>Notice</translation>
     </message>
+    <message id="message_update_failed">
+        <source>Update failed!</source>
+        <translation>Update failed!</translation>
+    </message>
     <message id="message_web_failed">
         <source>No web browser could be started. Open this address yourself: %s</source>
         <translation>No web browser could be started. Open this address yourself: %s</translation>
@@ -1238,6 +1242,18 @@
     <message id="profile_title_text">
         <source>PROFILE</source>
         <translation>PROFILE</translation>
+    </message>
+    <message id="set_close_tip">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="set_language_text">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="set_title_text">
+        <source>Settings</source>
+        <translation>Settings</translation>
     </message>
     <message id="skin_all_files_text">
         <source>All files (*)</source>
@@ -1306,6 +1322,90 @@
     <message id="unknow_device_name_text">
         <source>Device</source>
         <translation>Device</translation>
+    </message>
+    <message id="update_confirm_text">
+        <source>The ticked updates will be downloaded, checked and installed. Keep the keyboard plugged in until its update has finished.</source>
+        <translation>The ticked updates will be downloaded, checked and installed. Keep the keyboard plugged in until its update has finished.</translation>
+    </message>
+    <message id="update_fail_checksum">
+        <source>The package does not have the announced checksum.</source>
+        <translation>The package does not have the announced checksum.</translation>
+    </message>
+    <message id="update_fail_download">
+        <source>The download failed. Try again.</source>
+        <translation>The download failed. Try again.</translation>
+    </message>
+    <message id="update_fail_folder">
+        <source>The package could not be stored.</source>
+        <translation>The package could not be stored.</translation>
+    </message>
+    <message id="update_fail_incomplete">
+        <source>The update server did not describe the package completely.</source>
+        <translation>The update server did not describe the package completely.</translation>
+    </message>
+    <message id="update_fail_no_key">
+        <source>This build of the program accepts no update packages.</source>
+        <translation>This build of the program accepts no update packages.</translation>
+    </message>
+    <message id="update_fail_no_signature">
+        <source>The package has no usable signature.</source>
+        <translation>The package has no usable signature.</translation>
+    </message>
+    <message id="update_fail_signature">
+        <source>The package's signature is not valid.</source>
+        <translation>The package's signature is not valid.</translation>
+    </message>
+    <message id="update_fail_size">
+        <source>The package does not have the announced size.</source>
+        <translation>The package does not have the announced size.</translation>
+    </message>
+    <message id="update_fail_start">
+        <source>The update could not be started.</source>
+        <translation>The update could not be started.</translation>
+    </message>
+    <message id="update_fail_updater">
+        <source>The firmware updater reported a failure.</source>
+        <translation>The firmware updater reported a failure.</translation>
+    </message>
+    <message id="update_fail_wrong_package">
+        <source>The package is signed for another device or version.</source>
+        <translation>The package is signed for another device or version.</translation>
+    </message>
+    <message id="update_head_current_text">
+        <source>Current version</source>
+        <translation>Current version</translation>
+    </message>
+    <message id="update_head_name_text">
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message id="update_head_new_text">
+        <source>New version</source>
+        <translation>New version</translation>
+    </message>
+    <message id="update_head_status_text">
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message id="update_later_text">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message id="update_now_text">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="update_target_keyboard">
+        <source>TR70 keyboard firmware</source>
+        <translation>TR70 keyboard firmware</translation>
+    </message>
+    <message id="update_target_program">
+        <source>TR70 configurator</source>
+        <translation>TR70 configurator</translation>
+    </message>
+    <message id="update_tip_text">
+        <source>Keep the keyboard plugged in while its firmware is being updated.</source>
+        <translation>Keep the keyboard plugged in while its firmware is being updated.</translation>
     </message>
     <message id="web_search">
         <source>Web Search</source>

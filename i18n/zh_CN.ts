@@ -32,8 +32,8 @@
         <translation> · 默认：</translation>
     </message>
     <message id="LessUpdateText">
-        <source>Up to date</source>
-        <translation>已是最新</translation>
+        <source>No information</source>
+        <translation>暂无信息</translation>
     </message>
     <message id="NeedUpdateText">
         <source>Update available</source>
@@ -56,8 +56,8 @@
         <translation>已是最新版本。上次检查：</translation>
     </message>
     <message id="UpdateOkText">
-        <source>Updated</source>
-        <translation>更新完成</translation>
+        <source>Up to date</source>
+        <translation>已是最新</translation>
     </message>
     <message id="caption_close_tip">
         <source>Close to tray</source>
@@ -1215,6 +1215,10 @@
         <source>Notice</source>
         <translation>提示</translation>
     </message>
+    <message id="message_update_failed">
+        <source>Update failed!</source>
+        <translation>更新失败！</translation>
+    </message>
     <message id="message_web_failed">
         <source>No web browser could be started. Open this address yourself: %s</source>
         <translation>无法启动网页浏览器。请手动打开此网址：%s</translation>
@@ -1238,6 +1242,18 @@
     <message id="profile_title_text">
         <source>PROFILE</source>
         <translation>配置</translation>
+    </message>
+    <message id="set_close_tip">
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message id="set_language_text">
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message id="set_title_text">
+        <source>Settings</source>
+        <translation>设置</translation>
     </message>
     <message id="skin_all_files_text">
         <source>All files (*)</source>
@@ -1306,6 +1322,90 @@
     <message id="unknow_device_name_text">
         <source>Device</source>
         <translation>设备</translation>
+    </message>
+    <message id="update_confirm_text">
+        <source>The ticked updates will be downloaded, checked and installed. Keep the keyboard plugged in until its update has finished.</source>
+        <translation>将下载、校验并安装所选的更新。请保持键盘连接，直到更新完成。</translation>
+    </message>
+    <message id="update_fail_checksum">
+        <source>The package does not have the announced checksum.</source>
+        <translation>更新包的校验值与公布的不符。</translation>
+    </message>
+    <message id="update_fail_download">
+        <source>The download failed. Try again.</source>
+        <translation>下载失败，请重试。</translation>
+    </message>
+    <message id="update_fail_folder">
+        <source>The package could not be stored.</source>
+        <translation>无法保存更新包。</translation>
+    </message>
+    <message id="update_fail_incomplete">
+        <source>The update server did not describe the package completely.</source>
+        <translation>更新服务器未完整提供更新包信息。</translation>
+    </message>
+    <message id="update_fail_no_key">
+        <source>This build of the program accepts no update packages.</source>
+        <translation>此版本的程序不接受任何更新包。</translation>
+    </message>
+    <message id="update_fail_no_signature">
+        <source>The package has no usable signature.</source>
+        <translation>更新包没有可用的签名。</translation>
+    </message>
+    <message id="update_fail_signature">
+        <source>The package's signature is not valid.</source>
+        <translation>更新包的签名无效。</translation>
+    </message>
+    <message id="update_fail_size">
+        <source>The package does not have the announced size.</source>
+        <translation>更新包的大小与公布的不符。</translation>
+    </message>
+    <message id="update_fail_start">
+        <source>The update could not be started.</source>
+        <translation>无法启动更新。</translation>
+    </message>
+    <message id="update_fail_updater">
+        <source>The firmware updater reported a failure.</source>
+        <translation>固件更新程序报告失败。</translation>
+    </message>
+    <message id="update_fail_wrong_package">
+        <source>The package is signed for another device or version.</source>
+        <translation>更新包的签名属于其他设备或版本。</translation>
+    </message>
+    <message id="update_head_current_text">
+        <source>Current version</source>
+        <translation>当前版本</translation>
+    </message>
+    <message id="update_head_name_text">
+        <source>Item</source>
+        <translation>项目</translation>
+    </message>
+    <message id="update_head_new_text">
+        <source>New version</source>
+        <translation>新版本</translation>
+    </message>
+    <message id="update_head_status_text">
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message id="update_later_text">
+        <source>Later</source>
+        <translation>稍后</translation>
+    </message>
+    <message id="update_now_text">
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message id="update_target_keyboard">
+        <source>TR70 keyboard firmware</source>
+        <translation>TR70 键盘固件</translation>
+    </message>
+    <message id="update_target_program">
+        <source>TR70 configurator</source>
+        <translation>TR70 驱动程序</translation>
+    </message>
+    <message id="update_tip_text">
+        <source>Keep the keyboard plugged in while its firmware is being updated.</source>
+        <translation>更新固件时请保持键盘连接。</translation>
     </message>
     <message id="web_search">
         <source>Web Search</source>

@@ -88,7 +88,7 @@ TEST_F(SimKeyboardTest, EnumeratesAsTheKeyboardInterfaceWithFourCollections) {
         EXPECT_EQ(ours[i].interfaceNumber, 1);
         EXPECT_EQ(ours[i].attributes.vendorId, 0x0C45);
         EXPECT_EQ(ours[i].attributes.productId, 0x0520);
-        EXPECT_EQ(ours[i].attributes.version, kDeviceVersion);
+        EXPECT_EQ(ours[i].attributes.version, kDefaultDeviceVersion);
         EXPECT_EQ(ours[i].caps.usagePage, expected[i].page);
         EXPECT_EQ(ours[i].caps.usage, expected[i].usage);
         EXPECT_EQ(ours[i].caps.inputReportLength, expected[i].in);

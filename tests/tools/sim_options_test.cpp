@@ -19,7 +19,7 @@ namespace {
 TEST(SimOptions, ValidCommandLines) {
     const std::vector<std::string> args = {
         "--name", "left", "--key-count=104", "--macro-blocks", "2", "--trace", "t.txt",
-        "--state=s.json", "--fault", "noreply@3", "--fault=status=fe@5", "--fault", "delay=40", "--fresh"};
+        "--state=s.json", "--fault", "noreply@3", "--fault=status=fe@5", "--fault", "delay=40", "--fresh", "--version", "0102"};
     std::string error;
     const auto cl = ParseCommandLine(args, &error);
     ASSERT_TRUE(cl) << error;
@@ -30,6 +30,7 @@ TEST(SimOptions, ValidCommandLines) {
     EXPECT_EQ(cl->options.traceFile, "t.txt");
     EXPECT_EQ(cl->options.stateFile, "s.json");
     EXPECT_TRUE(cl->options.fresh);
+    EXPECT_EQ(cl->options.version, 0x0102);
     EXPECT_TRUE(cl->options.faults.For(3).noReply);
     EXPECT_EQ(cl->options.faults.For(5).status, 0xFE);
     EXPECT_EQ(cl->options.faults.DelayMs(), 40);
@@ -42,6 +43,7 @@ TEST(SimOptions, ValidCommandLines) {
     EXPECT_EQ(defaults->options.macroBlocks, 32);
     EXPECT_TRUE(defaults->options.faults.Empty());
     EXPECT_FALSE(defaults->options.fresh);
+    EXPECT_EQ(defaults->options.version, 0x0103);
 }
 
 TEST(SimOptions, InvalidCommandLinesAreRefused) {
@@ -67,6 +69,10 @@ TEST(SimOptions, InvalidCommandLinesAreRefused) {
         {"--fault", "delay=-5"},
         {"--fault", "delay=60001"},
         {"--fault", "delay="},
+        {"--version", "0"},
+        {"--version", "10000"},
+        {"--version", "v1"},
+        {"--version"},
     };
     for (const auto& args : cases) {
         std::string error;

@@ -9,7 +9,6 @@ namespace tr70::sim {
 
 inline constexpr uint16_t kVendorId = 0x0C45;
 inline constexpr uint16_t kProductId = 0x0520;
-inline constexpr uint16_t kDeviceVersion = 0x0103;  // bcdDevice: firmware 1.03
 inline constexpr uint16_t kInterfaceNumber = 1;
 
 // Top-level collections in descriptor order (1-based, as device paths number them).

@@ -97,7 +97,7 @@ bool SimKeyboard::Plug(std::string* error) {
     config.name = InterfaceName();
     config.vendorId = kVendorId;
     config.productId = kProductId;
-    config.version = kDeviceVersion;
+    config.version = options_.version;
     config.interfaceNumber = kInterfaceNumber;
     const auto descriptor = Tr70ReportDescriptor();
     config.reportDescriptor.assign(descriptor.begin(), descriptor.end());

@@ -34,6 +34,7 @@ std::string UsageText() {
            "  --name NAME          bus name prefix, interface \"NAME-if1\" (default tr70)\n"
            "  --key-count N        key slots reported by the keyboard, 1-255 (default 126)\n"
            "  --macro-blocks N     macro memory in 128-byte blocks, 1-255 (default 32)\n"
+           "  --version HEX        USB bcdDevice (HID version number), 1-ffff (default 0103)\n"
            "  --trace FILE         log every vendor report: REQ/REP/NTF and hex bytes\n"
            "  --state FILE         keep FILE up to date with the keyboard memory (JSON); an\n"
            "                       existing FILE is the memory to start from\n"
@@ -73,7 +74,8 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args, s
         }
         const bool takesValue = option == "--name" || option == "--key-count" ||
                                 option == "--macro-blocks" || option == "--trace" ||
-                                option == "--state" || option == "--fault";
+                                option == "--state" || option == "--fault" ||
+                                option == "--version";
         if (!takesValue) return fail("unknown option \"" + args[i] + "\"");
         if (!value) {
             if (i + 1 >= args.size()) return fail(option + " needs a value");
@@ -87,6 +89,13 @@ std::optional<CommandLine> ParseCommandLine(std::span<const std::string> args, s
             if (!ParseCount(*value, &o.keyCount)) return fail("--key-count must be 1-255");
         } else if (option == "--macro-blocks") {
             if (!ParseCount(*value, &o.macroBlocks)) return fail("--macro-blocks must be 1-255");
+        } else if (option == "--version") {
+            unsigned number = 0;
+            const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), number, 16);
+            if (value->empty() || ec != std::errc() || end != value->data() + value->size() || number == 0 ||
+                number > 0xFFFF)
+                return fail("--version must be 1-ffff (hexadecimal)");
+            o.version = uint16_t(number);
         } else if (option == "--trace") {
             if (value->empty()) return fail("--trace needs a file name");
             o.traceFile = *value;

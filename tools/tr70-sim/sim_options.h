@@ -4,11 +4,15 @@
 #include "tr70-sim/fault_plan.h"
 #include "tr70-sim/firmware_memory.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
 namespace tr70::sim {
+
+// bcdDevice of the emulated keyboard unless --version says otherwise: firmware 1.03.
+inline constexpr uint16_t kDefaultDeviceVersion = 0x0103;
 
 struct SimOptions {
     // Several emulators can run side by side under different names; the interface is
@@ -16,6 +20,7 @@ struct SimOptions {
     std::string name = "tr70";
     int keyCount = kDefaultKeyCount;        // information block byte 5, 1-255
     int macroBlocks = kDefaultMacroBlocks;  // information block byte 6, 1-255
+    uint16_t version = kDefaultDeviceVersion;  // the USB bcdDevice (HID version number)
     std::string traceFile;                  // empty: no trace
     std::string stateFile;                  // empty: no state file
     // With a state file that exists: false starts from the memory it holds (a keyboard

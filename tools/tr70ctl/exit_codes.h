@@ -20,6 +20,8 @@ enum ExitCode : int {
     kExitPermission = 8,   // a keyboard node exists but may not be opened
     kExitDataFile = 9,     // a file of the configurator's data folder cannot be read
     kExitNotSaved = 10,    // a profile file could not be written
+    kExitUpdateService = 11,  // the update service could not be reached
+    kExitPackage = 12,     // no package to download, or the package was refused (not verified)
 };
 
 constexpr int ExitCodeFor(int result) {

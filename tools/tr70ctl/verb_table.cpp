@@ -112,7 +112,8 @@ std::string UsageText() {
         "device, 4 no reply in time, 5 request not written, 6 profile out of range,\n"
         "7 macros too large for the keyboard's macro memory, 8 permission denied\n"
         "(see the udev rule in packaging/), 9 a data file cannot be read, 10 a profile\n"
-        "file cannot be written\n";
+        "file cannot be written, 11 the update service cannot be reached, 12 no package\n"
+        "or the package was refused\n";
     return text;
 }
 

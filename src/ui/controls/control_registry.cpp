@@ -20,7 +20,6 @@ void RegisterControls(ControlFactory& f) {
     f.Register("CSelectPanelUI", Creates<CSelectPanelUI>());
     f.Register("CDeviceKeyButtonUI", Creates<CDeviceKeyButtonUI>());
     f.Register("CCloudShareListItemUI", Creates<CCloudShareListItemUI>());
-    f.Register("CUpdateInfoListItemUI", Creates<CUpdateInfoListItemUI>());
     f.Register("CDeviceOptionUI", Creates<CDeviceOptionUI>());
     f.Register("CMpDevicePowerUI", Creates<CMpDevicePowerUI>());
     f.Register("CComboEditContainerElementUI", Creates<CComboEditContainerElementUI>());

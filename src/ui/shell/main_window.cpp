@@ -5,6 +5,7 @@
 #include "ui/controls/background_panel.h"
 #include "ui/controls/control_registry.h"
 #include "ui/controls/device_option.h"
+#include "ui/settings/set_wnd.h"
 #include "ui/shell/control_factory.h"
 #include "ui/shell/device_detection.h"
 #include "ui/panels/keys/key_page.h"
@@ -227,12 +228,14 @@ void CMainWnd::OnInstanceMessage(const InstanceMessage& message) {
             SetLightControl(*flag, false);
         break;
     case InstanceMessageKind::kFirmwareProgress:
-        // Relayed to the settings window while it is open; none is open yet.
+        if (setWnd_) setWnd_->OnFirmwareProgress(message.wParam, message.lParam);
         break;
     case InstanceMessageKind::kLightControlNotify:
         break;  // sent by this program, not for it
     }
 }
+
+CSetWnd* CMainWnd::SettingsWindow() const { return setWnd_; }
 
 void CMainWnd::SetLightControl(bool flag, bool broadcast) {
     lightControl_.Set(flag);

@@ -28,6 +28,7 @@ class QUrl;
 
 namespace tr70 {
 
+class CSetWnd;
 class DeviceDetection;
 class SingleInstance;
 class SkinStore;
@@ -88,6 +89,7 @@ public:
     DeviceDetection* Detection() const { return detection_.get(); }
     // The keyboard page's function pages (built when first shown); null before start-up.
     FunctionPages* KeyboardPages() const { return keyboardPages_.get(); }
+    CSetWnd* SettingsWindow() const;
 
 Q_SIGNALS:
     void Exited();
@@ -115,6 +117,7 @@ private:
     ShellServices services_;
     LightControl lightControl_;
     QPointer<CSkinFrame> skinFrame_;
+    QPointer<CSetWnd> setWnd_;
     Tray* tray_ = nullptr;
     QAction* windowExit_ = nullptr;
     QString missingBackgroundTold_;  // the background picture already reported missing

@@ -5,6 +5,8 @@
 #include "ui/controls/device_option.h"
 #include "ui/panels/keys/key_page.h"
 #include "ui/shell/keyboard_device_object.h"
+#include "ui/settings/set_wnd.h"
+#include "ui/settings/settings_opener.h"
 #include "ui/shell/language.h"
 #include "ui/shell/placement.h"
 #include "ui/shell/text_keys.h"
@@ -39,13 +41,18 @@ void CMainWnd::DeclareRoutes() {
                 displayChanged_ = false;
                 PlaceCentred(this, kMainWindowSize);
             })
-        .OnAny(notify::kClick, {"closebtn", "nodevice_ok_btn"}, [this](N) { CloseToTray(); })
+        .OnAny(notify::kClick, {"closebtn", "nodevice_ok_btn"},
+               [this](N) {
+                   if (setWnd_) setWnd_->close();  // refused while an update is pending
+                   CloseToTray();
+               })
         .On(notify::kClick, "webbtn", [this](N) { OpenVendorPage(); })
         .On(notify::kClick, "control_light_status", [this](N) { SetLightControl(!lightControl_.Flag(), true); })
         .On(notify::kClick, "minbtn", [this](N) { showMinimized(); })
         .On(notify::kClick, "maxbtn", [this](N) { showMaximized(); })
         .On(notify::kClick, "restorebtn", [this](N) { showNormal(); })
         .On(notify::kClick, "skinbtn", [this](N) { OpenSkinFrame(); })
+        .On(notify::kClick, "setbtn", [this](N) { OpenSettingsWindow(*this, setWnd_); })
         .On(notify::kSelectChanged, "device_select",
             [this](N) {
                 if (devices_) devices_->ShowCurrentPage();
