@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -65,9 +66,17 @@ double MeasureOnce(const QString& root) {
     CMainWnd window(UiContext{resources, factory, language}, services);
     if (!window.Build()) return -1;
 
+    // Runs the event loop (blocking, not spinning: a spinning loop would take the CPU
+    // from the threads it waits for) until `done` holds or `ms` pass.
     const auto runUntil = [](const std::function<bool()>& done, int ms) {
+        QEventLoop loop;
+        QTimer check;
         const QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done() || deadline.hasExpired()) loop.quit();
+        });
+        check.start(10);
+        if (!done()) loop.exec();
         return done();
     };
     const auto keyboardObject = [&] {
