@@ -2,6 +2,7 @@
 // keyboard, checked against the keyboard's memory and the profile files the
 // configurator reads.
 
+#include "support/ctl_keyboard.h"
 #include "support/ctl_process.h"
 #include "support/macro_files.h"
 #include "support/test_env.h"
@@ -23,7 +24,6 @@ namespace {
 
 using test::RunCtl;
 namespace fs = std::filesystem;
-using Slot3 = std::array<uint8_t, 3>;
 
 Json::Value ParseJson(const std::string& text) {
     Json::Value value;
@@ -34,23 +34,8 @@ Json::Value ParseJson(const std::string& text) {
     return value;
 }
 
-class Tr70ctlConfigTest : public ::testing::Test {
+class Tr70ctlConfigTest : public test::CtlKeyboardTest {
 protected:
-    void StartKeyboard(sim::SimOptions options = {}) {
-        options.name = "kb";
-        keyboard_ = std::make_unique<sim::SimKeyboard>(options);
-        std::string error;
-        ASSERT_TRUE(keyboard_->Start(&error)) << error;
-    }
-
-    fs::path Folder() const { return env_.DataHome() / "ZELKO TR70 Keyboard" / "keyboard"; }
-    Json::Value List() const { return LoadJson(Folder() / "ProfileList.ini"); }
-    // The section of the profile the list has selected.
-    Json::Value Section() const {
-        const Json::Value list = List();
-        const std::string id = list["profilelist"][list["profileselect"].asUInt()]["profileUUID"].asString();
-        return LoadJson(Folder() / (id + ".Json"))["Device"][0];
-    }
     // Every file of the data folders with its content.
     std::map<std::string, std::string> Files() const {
         std::map<std::string, std::string> files;
@@ -59,9 +44,6 @@ protected:
         return files;
     }
     void WriteMacro(int events) { ASSERT_TRUE(test::WriteTapMacros(Folder(), {events})); }
-
-    test::TestEnv env_;
-    std::unique_ptr<sim::SimKeyboard> keyboard_;
 };
 
 TEST_F(Tr70ctlConfigTest, VerbsChangeKeyboardAndProfileFile) {
